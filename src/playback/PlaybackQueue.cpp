@@ -1,0 +1,231 @@
+#include "PlaybackQueue.h"
+
+#include <algorithm>
+
+namespace ljudora {
+
+using Activity = PlaybackStatus::Activity;
+
+namespace {
+long long lengthOf(const ClipEntryPtr& entry)
+{
+    return entry->playable() ? static_cast<long long>(entry->audio()->samples.size()) : 0;
+}
+} // namespace
+
+PlaybackQueue::PlaybackQueue() = default;
+
+void PlaybackQueue::append(ClipEntryPtr entry)
+{
+    std::lock_guard lock(mutex_);
+    totalFrames_ += lengthOf(entry);
+    items_.push_back(std::move(entry));
+}
+
+void PlaybackQueue::clear()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (activity_ == Activity::Playing && cursor_ < items_.size() && offset_ > 0 &&
+            items_[cursor_]->playable()) {
+            fading_ = items_[cursor_];
+            fadeOffset_ = offset_;
+            fadeDone_ = 0;
+        }
+        items_.clear();
+        cursor_ = 0;
+        offset_ = 0;
+        framesBeforeCursor_ = 0;
+        totalFrames_ = 0;
+        activity_ = Activity::Stopped;
+        skippedClip_.clear();
+        skipReason_.clear();
+        if (!activeLocked())
+            becameInactive_.notify_all();
+    }
+    notifyStatus();
+}
+
+void PlaybackQueue::play()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (cursor_ < items_.size())
+            activity_ = Activity::Playing;
+    }
+    notifyStatus();
+}
+
+void PlaybackQueue::pause()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (activity_ == Activity::Playing)
+            activity_ = Activity::Paused;
+        becameInactive_.notify_all();
+    }
+    notifyStatus();
+}
+
+void PlaybackQueue::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        framesBeforeCursor_ = totalFrames_;
+        cursor_ = items_.size();
+        offset_ = 0;
+        activity_ = Activity::Stopped;
+        becameInactive_.notify_all();
+    }
+    notifyStatus();
+}
+
+void PlaybackQueue::skipToEnd()
+{
+    stop();
+}
+
+void PlaybackQueue::setGains(float left, float right)
+{
+    std::lock_guard lock(mutex_);
+    leftGain_ = left;
+    rightGain_ = right;
+}
+
+PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
+{
+    std::fill(out, out + frames * outputChannels, 0.0f);
+    size_t written = 0;
+    bool statusChanged = false;
+    bool stillActive = false;
+    {
+        std::lock_guard lock(mutex_);
+        const float left = leftGain_;
+        const float right = rightGain_;
+
+        if (fading_) {
+            const std::vector<float>& samples = fading_->audio()->samples;
+            while (written < frames && fadeDone_ < fadeFrames && fadeOffset_ < samples.size()) {
+                const float ramp = 1.0f - static_cast<float>(fadeDone_ + 1) / fadeFrames;
+                const float s = samples[fadeOffset_++] * ramp;
+                out[written * 2] = s * left;
+                out[written * 2 + 1] = s * right;
+                ++written;
+                ++fadeDone_;
+            }
+            if (fadeDone_ >= fadeFrames || fadeOffset_ >= samples.size())
+                fading_.reset();
+        }
+
+        while (written < frames && activity_ == Activity::Playing) {
+            if (cursor_ >= items_.size()) {
+                activity_ = Activity::Stopped;
+                statusChanged = true;
+                break;
+            }
+            const ClipEntryPtr& entry = items_[cursor_];
+            if (!entry->playable()) {
+                skippedClip_ = entry->sourcePath();
+                skipReason_ = entry->problem();
+                ++cursor_;
+                offset_ = 0;
+                statusChanged = true;
+                continue;
+            }
+            if (offset_ == 0)
+                statusChanged = true; // a new clip starts sounding
+            const std::vector<float>& samples = entry->audio()->samples;
+            const size_t n = std::min(frames - written, samples.size() - offset_);
+            for (size_t i = 0; i < n; ++i) {
+                const float s = samples[offset_ + i];
+                out[(written + i) * 2] = s * left;
+                out[(written + i) * 2 + 1] = s * right;
+            }
+            written += n;
+            offset_ += n;
+            if (offset_ == samples.size()) {
+                framesBeforeCursor_ += static_cast<long long>(samples.size());
+                ++cursor_;
+                offset_ = 0;
+            }
+        }
+        if (activity_ == Activity::Playing && cursor_ >= items_.size()) {
+            activity_ = Activity::Stopped;
+            statusChanged = true;
+        }
+        stillActive = activeLocked();
+        if (!stillActive)
+            becameInactive_.notify_all();
+    }
+    if (statusChanged)
+        notifyStatus();
+    return {written, stillActive};
+}
+
+bool PlaybackQueue::activeLocked() const
+{
+    return activity_ == Activity::Playing || fading_ != nullptr;
+}
+
+bool PlaybackQueue::active() const
+{
+    std::lock_guard lock(mutex_);
+    return activeLocked();
+}
+
+bool PlaybackQueue::waitUntilInactive(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return becameInactive_.wait_for(lock, timeout, [this] { return !activeLocked(); });
+}
+
+size_t PlaybackQueue::size() const
+{
+    std::lock_guard lock(mutex_);
+    return items_.size();
+}
+
+PlaybackStatus PlaybackQueue::status() const
+{
+    std::lock_guard lock(mutex_);
+    PlaybackStatus status;
+    status.activity = activity_;
+    if (activity_ != Activity::Stopped && cursor_ < items_.size())
+        status.currentClip = items_[cursor_]->sourcePath();
+    status.skippedClip = skippedClip_;
+    status.skipReason = skipReason_;
+    status.outputAvailable = outputAvailable_;
+    status.playedFrames = framesBeforeCursor_ + static_cast<long long>(offset_);
+    status.totalFrames = totalFrames_;
+    return status;
+}
+
+void PlaybackQueue::setOutputAvailable(bool available)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (outputAvailable_ == available)
+            return;
+        outputAvailable_ = available;
+    }
+    notifyStatus();
+}
+
+void PlaybackQueue::setStatusListener(std::function<void()> listener)
+{
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void PlaybackQueue::notifyStatus()
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    if (listener)
+        listener();
+}
+
+} // namespace ljudora

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Clip.h"
+#include "PlaybackStatus.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace ljudora {
+
+// The playlist and the play head. The window's thread appends and commands; one output
+// thread (or a test, offline) pulls audio with render(). Clips are rendered back to back with
+// nothing between them, so consecutive clips join sample for sample.
+class PlaybackQueue
+{
+public:
+    PlaybackQueue();
+
+    void append(ClipEntryPtr entry);
+    // Empties the playlist. A clip sounding at that moment fades out within a few
+    // milliseconds instead of playing on, so a clear is heard at once.
+    void clear();
+    // Plays from the first item not yet played (or resumes a pause).
+    void play();
+    void pause();
+    // Stops now; everything queued so far counts as played.
+    void stop();
+    // The output is gone: nothing queued can be heard, so it counts as played.
+    void skipToEnd();
+
+    void setGains(float left, float right);
+
+    struct Rendered
+    {
+        size_t frames;    // frames taken from clips, from the start of the buffer
+        bool stillActive; // more is to come without a new play()
+    };
+    // Fills `frames` interleaved stereo frames; what is not taken from clips is silence.
+    Rendered render(float* out, size_t frames);
+
+    // Playing, or fading out after a clear.
+    bool active() const;
+    bool waitUntilInactive(std::chrono::milliseconds timeout) const;
+    size_t size() const;
+
+    PlaybackStatus status() const;
+    void setOutputAvailable(bool available);
+    // Called on the output thread whenever the status changes; must not block.
+    void setStatusListener(std::function<void()> listener);
+
+    static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
+
+private:
+    void notifyStatus();
+    bool activeLocked() const;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable becameInactive_;
+    std::vector<ClipEntryPtr> items_;
+    size_t cursor_ = 0; // first item not finished
+    size_t offset_ = 0; // samples of items_[cursor_] already rendered
+    long long framesBeforeCursor_ = 0;
+    long long totalFrames_ = 0;
+    PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
+
+    ClipEntryPtr fading_; // the clip cut off by a clear, until its fade is done
+    size_t fadeOffset_ = 0;
+    size_t fadeDone_ = 0;
+
+    float leftGain_ = 0.5f;
+    float rightGain_ = 0.5f;
+
+    QString skippedClip_;
+    QString skipReason_;
+    bool outputAvailable_ = true;
+    std::function<void()> listener_;
+};
+
+} // namespace ljudora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace ljudora {
+
+// A short account of what the player is doing, for its display.
+struct PlaybackStatus
+{
+    enum class Activity
+    {
+        Stopped,
+        Playing,
+        Paused
+    };
+
+    Activity activity = Activity::Stopped;
+    QString currentClip; // the clip sounding now, when playing
+    QString skippedClip; // the last clip that could not be played
+    QString skipReason;  // why
+    bool outputAvailable = true;
+    long long playedFrames = 0; // of the whole playlist
+    long long totalFrames = 0;
+
+    // One line for the display, in the program's language.
+    QString text() const;
+};
+
+} // namespace ljudora

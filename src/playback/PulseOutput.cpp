@@ -1,0 +1,263 @@
+#include "PulseOutput.h"
+
+#include "Clip.h"
+#include "PlaybackQueue.h"
+
+#include <chrono>
+#include <memory>
+#include <pulse/pulseaudio.h>
+
+namespace ljudora {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t frameBytes = sizeof(float) * outputChannels;
+
+constexpr uint32_t bytesFor(std::chrono::milliseconds ms)
+{
+    return static_cast<uint32_t>(outputRate * ms.count() / 1000 * frameBytes);
+}
+
+// Buffer kept at the server: big enough that a busy desktop never starves it between two
+// writes, small enough that a clear is heard at once. Latency to the first sample does not
+// depend on it: the stream starts empty, so the first rendered frame goes out first.
+constexpr auto targetBuffer = std::chrono::milliseconds(40);
+constexpr auto refillStep = std::chrono::milliseconds(10);
+// How long the stream stays uncorked after the queue ran dry, so the tail is heard.
+constexpr auto lingerAfterLastClip = std::chrono::milliseconds(250);
+constexpr auto connectTimeout = std::chrono::seconds(3);
+
+struct MainloopDeleter
+{
+    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
+};
+struct ContextDeleter
+{
+    void operator()(pa_context* c) const
+    {
+        pa_context_disconnect(c);
+        pa_context_unref(c);
+    }
+};
+struct StreamDeleter
+{
+    void operator()(pa_stream* s) const
+    {
+        pa_stream_disconnect(s);
+        pa_stream_unref(s);
+    }
+};
+void dropOperation(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+
+} // namespace
+
+// One connection to the server, from connect to failure or shutdown.
+struct PulseSession
+{
+    PulseOutput& owner;
+    std::unique_ptr<pa_mainloop, MainloopDeleter> mainloop{pa_mainloop_new()};
+    std::unique_ptr<pa_context, ContextDeleter> context;
+    std::unique_ptr<pa_stream, StreamDeleter> stream;
+    bool corked = true;
+    Clock::time_point lastActive = Clock::now();
+
+    explicit PulseSession(PulseOutput& o) : owner(o)
+    {
+        std::lock_guard lock(owner.mutex_);
+        owner.mainloop_ = mainloop.get();
+    }
+    ~PulseSession()
+    {
+        stream.reset();
+        context.reset();
+        std::lock_guard lock(owner.mutex_);
+        owner.mainloop_ = nullptr;
+    }
+
+    bool iterate(int timeoutMs)
+    {
+        if (pa_mainloop_prepare(mainloop.get(), timeoutMs < 0 ? -1 : timeoutMs * 1000) < 0)
+            return false;
+        if (pa_mainloop_poll(mainloop.get()) < 0)
+            return false;
+        return pa_mainloop_dispatch(mainloop.get()) >= 0;
+    }
+
+    bool connect()
+    {
+        if (!mainloop)
+            return false;
+        context.reset(pa_context_new(pa_mainloop_get_api(mainloop.get()), "Ljudora"));
+        if (!context ||
+            pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        const auto deadline = Clock::now() + connectTimeout;
+        while (pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())) || owner.quit_ ||
+                Clock::now() > deadline || !iterate(100))
+                return false;
+        }
+
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, outputRate, outputChannels};
+        stream.reset(pa_stream_new(context.get(), "Bokstavsljud", &spec, nullptr));
+        if (!stream)
+            return false;
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = bytesFor(targetBuffer);
+        attr.prebuf = static_cast<uint32_t>(frameBytes); // start as soon as anything is there
+        attr.minreq = bytesFor(refillStep);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        pa_stream_set_write_callback(
+            stream.get(),
+            [](pa_stream*, size_t bytes, void* self) {
+                static_cast<PulseSession*>(self)->fill(bytes);
+            },
+            this);
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        if (pa_stream_connect_playback(stream.get(), nullptr, &attr, flags, nullptr, nullptr) < 0)
+            return false;
+        while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
+            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream.get())) || owner.quit_ ||
+                Clock::now() > deadline || !iterate(100))
+                return false;
+        }
+        return true;
+    }
+
+    void fill(size_t bytes)
+    {
+        if (corked || bytes == 0)
+            return;
+        while (bytes >= frameBytes) {
+            void* data = nullptr;
+            size_t n = bytes;
+            if (pa_stream_begin_write(stream.get(), &data, &n) < 0 || !data)
+                return;
+            n -= n % frameBytes;
+            const PlaybackQueue::Rendered r =
+                owner.queue_.render(static_cast<float*>(data), n / frameBytes);
+            if (r.stillActive || r.frames > 0)
+                lastActive = Clock::now();
+            if (pa_stream_write(stream.get(), data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return;
+            bytes -= n;
+        }
+    }
+
+    void setCorked(bool cork)
+    {
+        corked = cork;
+        dropOperation(pa_stream_cork(stream.get(), cork ? 1 : 0, nullptr, nullptr));
+        if (cork) // what is still buffered is silence; the next play starts from nothing
+            dropOperation(pa_stream_flush(stream.get(), nullptr, nullptr));
+    }
+
+    void serviceWake()
+    {
+        if (!owner.wakePending_.exchange(false))
+            return;
+        if (owner.queue_.active()) {
+            lastActive = Clock::now();
+            if (corked) {
+                corked = false;
+                const size_t writable = pa_stream_writable_size(stream.get());
+                fill(writable == static_cast<size_t>(-1) ? 0 : writable);
+                setCorked(false);
+            }
+        }
+    }
+
+    bool healthy() const
+    {
+        return pa_context_get_state(context.get()) == PA_CONTEXT_READY &&
+               pa_stream_get_state(stream.get()) == PA_STREAM_READY;
+    }
+
+    void run()
+    {
+        owner.queue_.setOutputAvailable(true);
+        while (!owner.quit_) {
+            serviceWake();
+            if (!corked && Clock::now() - lastActive > lingerAfterLastClip &&
+                !owner.queue_.active())
+                setCorked(true);
+            if (!iterate(corked ? -1 : 50) || !healthy())
+                return;
+        }
+    }
+};
+
+PulseOutput::PulseOutput(PlaybackQueue& queue) : queue_(queue)
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+PulseOutput::~PulseOutput()
+{
+    quit_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (mainloop_)
+            pa_mainloop_wakeup(mainloop_);
+    }
+    retry_.notify_all();
+    thread_.join();
+}
+
+void PulseOutput::wake()
+{
+    wakePending_ = true;
+    std::lock_guard lock(mutex_);
+    if (mainloop_)
+        pa_mainloop_wakeup(mainloop_);
+    else
+        retry_.notify_all();
+}
+
+bool PulseOutput::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    return queue_.waitUntilInactive(timeout);
+}
+
+void PulseOutput::sleepBeforeRetry()
+{
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    std::unique_lock lock(mutex_);
+    while (!quit_ && Clock::now() < until) {
+        retry_.wait_until(lock, until);
+        // Nothing queued can be heard now; let it count as played rather than burst out
+        // when the server comes back.
+        if (wakePending_.exchange(false)) {
+            lock.unlock();
+            queue_.skipToEnd();
+            lock.lock();
+        }
+    }
+}
+
+void PulseOutput::run()
+{
+    while (!quit_) {
+        {
+            PulseSession session(*this);
+            if (session.connect()) {
+                session.run();
+                if (quit_)
+                    return;
+            }
+        }
+        queue_.setOutputAvailable(false);
+        if (wakePending_.exchange(false) || queue_.active())
+            queue_.skipToEnd();
+        sleepBeforeRetry();
+    }
+}
+
+} // namespace ljudora

@@ -1,0 +1,96 @@
+#include "TalkPass.h"
+
+#include "CellNumbers.h"
+#include "Error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ljudora {
+
+namespace {
+const QString blank = QStringLiteral(" ");
+const QString pauseKey = QStringLiteral("ms");
+const QString letterC = QStringLiteral("c");
+const QString letterK = QStringLiteral("k");
+} // namespace
+
+QString TalkPass::clipPath(const QString& key)
+{
+    return QStringLiteral("bokst\u00e4ver\\") + key + QStringLiteral(".mp3");
+}
+
+// The last character of the first `position` characters: past the end that is the last
+// character of the text, before the start there is none.
+QString TalkPass::characterAt(const QString& text, std::int32_t position) const
+{
+    if (position <= 0 || text.isEmpty())
+        return {};
+    const qsizetype index = std::min<qsizetype>(position, text.size()) - 1;
+    return QString(text.at(index));
+}
+
+std::int32_t TalkPass::positionPlusOne() const
+{
+    const double next = std::nearbyint(readFloat(state_.position.text()) + 1.0);
+    if (next > std::numeric_limits<std::int32_t>::max())
+        throw ConversionError(QStringLiteral("position out of range"));
+    return static_cast<std::int32_t>(next);
+}
+
+void TalkPass::advancePosition()
+{
+    state_.position.setText(floatText(readFloat(state_.position.text()) + 1.0));
+}
+
+void TalkPass::run()
+{
+    if (textBox_.text().isEmpty())
+        return;
+
+    if (readFloat(state_.prepared.text()) == 0) {
+        textBox_.setText(textBox_.text() + blank);
+        state_.prepared.setText(QStringLiteral("1"));
+    }
+
+    while (state_.length.text() != state_.position.text()) {
+        const QString text = textBox_.text();
+        if (text.size() > std::numeric_limits<std::int32_t>::max())
+            throw ConversionError(QStringLiteral("text too long"));
+        state_.length.setText(wholeNumberText(text.size()));
+        state_.clipKey.setText(characterAt(text, readInt32(state_.position.text())));
+
+        if (state_.clipKey.text() == letterC && characterAt(text, positionPlusOne()) == letterK) {
+            state_.paper.append(letterC);
+            state_.clipKey.setText(letterK);
+            advancePosition();
+        }
+
+        if (state_.clipKey.text() != blank) {
+            const QString key = state_.clipKey.text();
+            if (characterAt(text, positionPlusOne()) == key) {
+                state_.paper.append(key);
+                advancePosition();
+            }
+            state_.paper.append(key);
+        } else {
+            state_.paper.append(blank);
+            state_.clipKey.setText(pauseKey);
+        }
+
+        const MediaItemPtr item = player_.newMedia(clipPath(state_.clipKey.text()));
+        player_.currentPlaylist().appendItem(item);
+        advancePosition();
+
+        if (state_.position.text() == state_.length.text()) {
+            player_.controls().play();
+            break;
+        }
+    }
+
+    restoreIdleState(state_);
+    textBox_.setText(QString());
+    textBox_.giveFocus();
+}
+
+} // namespace ljudora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MediaPlayer.h"
+#include "TalkState.h"
+#include "TextBox.h"
+
+namespace ljudora {
+
+// Reads the text box from left to right, writes what it read onto the paper, queues one clip
+// per key on the player and starts playback, then empties the box for the next word.
+// Throws on the first failing step and leaves everything done until then in place.
+class TalkPass
+{
+public:
+    TalkPass(TalkState state, TextBox& textBox, MediaPlayer& player)
+        : state_(state), textBox_(textBox), player_(player)
+    {
+    }
+
+    void run();
+
+    // The clip path of one key: relative, backslash-separated.
+    static QString clipPath(const QString& key);
+
+private:
+    QString characterAt(const QString& text, std::int32_t position) const;
+    std::int32_t positionPlusOne() const;
+    void advancePosition();
+
+    TalkState state_;
+    TextBox& textBox_;
+    MediaPlayer& player_;
+};
+
+} // namespace ljudora

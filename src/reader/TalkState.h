@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TextCell.h"
+
+namespace ljudora {
+
+// The five cells the talk pass keeps all its state in. The cells are owned elsewhere (plain
+// strings in tests and tools, label captions in the window); this only names them.
+struct TalkState
+{
+    TextCell& length;   // characters of the prepared text, as decimal text
+    TextCell& position; // 1-based position of the character read next
+    TextCell& clipKey;  // key of the character being read
+    TextCell& prepared; // "1" once the sentinel blank was added, else "0"
+    TextCell& paper;    // everything read since the paper was last cleared
+};
+
+// The start values of the five cells.
+struct TalkStartValues
+{
+    static inline const QString length{};
+    static inline const QString position{QStringLiteral("1")};
+    static inline const QString clipKey{};
+    static inline const QString prepared{QStringLiteral("0")};
+    static inline const QString paper{};
+};
+
+// Puts position and flag back to their idle values after a pass that failed half-way, so the
+// next pass starts where termination is guaranteed.
+void restoreIdleState(TalkState& state);
+
+// Five plain cells with their start values, for use without a window.
+class PlainTalkState
+{
+public:
+    PlainCell length{TalkStartValues::length};
+    PlainCell position{TalkStartValues::position};
+    PlainCell clipKey{TalkStartValues::clipKey};
+    PlainCell prepared{TalkStartValues::prepared};
+    PlainCell paper{TalkStartValues::paper};
+
+    TalkState cells() { return {length, position, clipKey, prepared, paper}; }
+};
+
+} // namespace ljudora
