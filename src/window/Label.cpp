@@ -1,0 +1,73 @@
+#include "Label.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace ljudora {
+
+Label::Label(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    update();
+}
+
+void Label::appendCaption(const QString& tail)
+{
+    if (tail.isEmpty())
+        return;
+    caption_.append(tail);
+    update();
+}
+
+void Label::setColours(const QColor& background, const QColor& text)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    setPalette(p);
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    if (caption_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Only the start of a long caption can be in view: lay out a prefix, and a longer one
+    // only while the prefix does not fill the label.
+    for (qsizetype prefix = 1024;; prefix *= 4) {
+        const bool whole = prefix >= caption_.size();
+        QTextLayout layout(whole ? caption_ : caption_.left(prefix), font());
+        layout.setTextOption(option);
+        qreal y = 0;
+        bool filled = false;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (y >= height()) {
+                filled = true;
+                break;
+            }
+        }
+        layout.endLayout();
+        if (filled || whole) {
+            layout.draw(&painter, QPointF(0, 0));
+            return;
+        }
+    }
+}
+
+} // namespace ljudora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace ljudora {
+
+// A caption on the window, always plain text. It keeps its size whatever it holds: a caption
+// wraps at blanks (a word wider than the label wraps anywhere) and what does not fit is cut
+// off from view. Appending does not copy the caption, and laying it out waits for a paint,
+// so a caption can grow by one character at a time cheaply.
+class Label : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    void appendCaption(const QString& tail);
+
+    void setColours(const QColor& background, const QColor& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+} // namespace ljudora

@@ -1,0 +1,13 @@
+#include "Form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ljudora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Ljudora"));
+    ljudora::Form1 window;
+    window.show();
+    return app.exec();
+}
