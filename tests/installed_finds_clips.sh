@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs into a scratch prefix and sounds out a word from an unrelated directory: the
+# installed program must find its installed clips.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/ljudora bin/ljudora-render "share/ljudora/bokstäver/a.mp3" \
+         share/applications/org.example.Ljudora.desktop \
+         share/metainfo/org.example.Ljudora.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.example.Ljudora.svg; do
+    [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+cd /
+out=$("$prefix/bin/ljudora-render" --out "$prefix/back.wav" back 2>&1)
+[ "$out" = $'b a k\nback' ] || { echo "unexpected output: $out"; exit 1; }
+[ "$(stat -c %s "$prefix/back.wav")" -gt 10000 ] || { echo "nothing was played"; exit 1; }
+echo "installed program found its clips"
