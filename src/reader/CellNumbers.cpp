@@ -7,8 +7,31 @@
 
 namespace ljudora {
 
+namespace {
+// The cells hold plain decimal text nearly always; reading that directly is exact and spares
+// the general parser, which the talk pass would otherwise run several times per character.
+bool readPlainDecimal(const QString& text, double& value)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 15)
+        return false;
+    std::int64_t v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = static_cast<double>(v);
+    return true;
+}
+} // namespace
+
 double readFloat(const QString& text)
 {
+    double plain = 0;
+    if (readPlainDecimal(text, plain))
+        return plain;
     bool ok = false;
     // QString::toDouble always uses the C locale, so "1.5" reads the same on every desktop.
     const double value = text.trimmed().toDouble(&ok);

@@ -3,6 +3,7 @@
 #include "CellNumbers.h"
 #include "Error.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -20,14 +21,46 @@ QString TalkPass::clipPath(const QString& key)
     return QStringLiteral("bokst\u00e4ver\\") + key + QStringLiteral(".mp3");
 }
 
+// The same, made once for the keys that are common.
+QString TalkPass::cachedClipPath(const QString& key)
+{
+    static const auto latin1 = [] {
+        std::array<QString, 256> all;
+        for (char16_t c = 0; c < 256; ++c)
+            all[c] = clipPath(QString(QChar(c)));
+        return all;
+    }();
+    static const QString pause = clipPath(pauseKey);
+    if (key.size() == 1 && key.at(0).unicode() < latin1.size())
+        return latin1[key.at(0).unicode()];
+    if (key == pauseKey)
+        return pause;
+    return clipPath(key);
+}
+
 // The last character of the first `position` characters: past the end that is the last
 // character of the text, before the start there is none.
-QString TalkPass::characterAt(const QString& text, std::int32_t position) const
+QStringView TalkPass::characterAt(const QString& text, std::int32_t position)
 {
     if (position <= 0 || text.isEmpty())
         return {};
     const qsizetype index = std::min<qsizetype>(position, text.size()) - 1;
-    return QString(text.at(index));
+    return QStringView(text).mid(index, 1);
+}
+
+// One character as a cell text. The common ones are made once, so reading a long text does
+// not allocate a string per character.
+QString TalkPass::keyText(QStringView character)
+{
+    static const auto latin1 = [] {
+        std::array<QString, 256> all;
+        for (char16_t c = 0; c < 256; ++c)
+            all[c] = QString(QChar(c));
+        return all;
+    }();
+    if (character.size() == 1 && character.at(0).unicode() < latin1.size())
+        return latin1[character.at(0).unicode()];
+    return character.toString();
 }
 
 std::int32_t TalkPass::positionPlusOne() const
@@ -53,12 +86,18 @@ void TalkPass::run()
         state_.prepared.setText(QStringLiteral("1"));
     }
 
+    qsizetype lengthWritten = -1;
+    QString lengthText;
     while (state_.length.text() != state_.position.text()) {
         const QString text = textBox_.text();
         if (text.size() > std::numeric_limits<std::int32_t>::max())
             throw ConversionError(QStringLiteral("text too long"));
-        state_.length.setText(wholeNumberText(text.size()));
-        state_.clipKey.setText(characterAt(text, readInt32(state_.position.text())));
+        if (text.size() != lengthWritten) { // the same text gives the same length text
+            lengthWritten = text.size();
+            lengthText = wholeNumberText(lengthWritten);
+        }
+        state_.length.setText(lengthText);
+        state_.clipKey.setText(keyText(characterAt(text, readInt32(state_.position.text()))));
 
         if (state_.clipKey.text() == letterC && characterAt(text, positionPlusOne()) == letterK) {
             state_.paper.append(letterC);
@@ -78,7 +117,7 @@ void TalkPass::run()
             state_.clipKey.setText(pauseKey);
         }
 
-        const MediaItemPtr item = player_.newMedia(clipPath(state_.clipKey.text()));
+        const MediaItemPtr item = player_.newMedia(cachedClipPath(state_.clipKey.text()));
         player_.currentPlaylist().appendItem(item);
         advancePosition();
 

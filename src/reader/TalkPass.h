@@ -23,7 +23,9 @@ public:
     static QString clipPath(const QString& key);
 
 private:
-    QString characterAt(const QString& text, std::int32_t position) const;
+    static QStringView characterAt(const QString& text, std::int32_t position);
+    static QString keyText(QStringView character);
+    static QString cachedClipPath(const QString& key);
     std::int32_t positionPlusOne() const;
     void advancePosition();
 

@@ -16,6 +16,16 @@ void Label::setCaption(const QString& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    scheduleRepaint();
+}
+
+// A pass changes captions thousands of times before the window paints once; ask for the
+// paint only the first time.
+void Label::scheduleRepaint()
+{
+    if (repaintScheduled_)
+        return;
+    repaintScheduled_ = true;
     update();
 }
 
@@ -24,7 +34,7 @@ void Label::appendCaption(const QString& tail)
     if (tail.isEmpty())
         return;
     caption_.append(tail);
-    update();
+    scheduleRepaint();
 }
 
 void Label::setColours(const QColor& background, const QColor& text)
@@ -37,6 +47,7 @@ void Label::setColours(const QColor& background, const QColor& text)
 
 void Label::paintEvent(QPaintEvent*)
 {
+    repaintScheduled_ = false;
     if (caption_.isEmpty())
         return;
     QPainter painter(this);

@@ -27,7 +27,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void scheduleRepaint();
+
     QString caption_;
+    bool repaintScheduled_ = false;
 };
 
 } // namespace ljudora
