@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace ljudora;
@@ -84,36 +85,8 @@ void BM_QueueDecodedClip(benchmark::State& state)
     }
 }
 
-} // namespace
-
-BENCHMARK(BM_TalkPassPlainCells)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Arg(32768)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TalkPassLabelCells)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Arg(32768)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueueDecodedClip)->Unit(benchmark::kNanosecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
-namespace {
-// What the toolkit itself costs: the text box laying out a long text once.
+// What the toolkit itself costs: the text box laying out a long text once, which the pass
+// does when it adds the sentinel blank.
 void BM_LineEditSetText(benchmark::State& state)
 {
     const QString text = sampleText(static_cast<int>(state.range(0)));
@@ -126,5 +99,44 @@ void BM_LineEditSetText(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// This machine shares its cores: the best of several repetitions is the figure that shows the
+// code rather than its neighbours.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
-BENCHMARK(BM_LineEditSetText)->Arg(32768)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_TalkPassPlainCells)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32768)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_TalkPassLabelCells)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32768)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_QueueDecodedClip)->Unit(benchmark::kNanosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_LineEditSetText)
+    ->Arg(32768)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

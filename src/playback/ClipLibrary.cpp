@@ -21,6 +21,12 @@ ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
     return entry;
 }
 
+bool ClipLibrary::owns(const ClipEntry& entry) const
+{
+    const auto found = entries_.constFind(entry.sourcePath());
+    return found != entries_.cend() && found->get() == &entry;
+}
+
 ClipEntryPtr ClipLibrary::load(const QString& clipPath) const
 {
     ClipFolder::Opened file = folder_.open(clipPath);

@@ -16,6 +16,8 @@ public:
 
     // Never throws for a bad clip: the entry then says why it cannot be played.
     ClipEntryPtr entryFor(const QString& clipPath);
+    // Whether `entry` was made here (and so lives as long as this library).
+    bool owns(const ClipEntry& entry) const;
 
 private:
     ClipEntryPtr load(const QString& clipPath) const;

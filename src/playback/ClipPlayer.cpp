@@ -25,10 +25,10 @@ MediaItemPtr ClipPlayer::newMedia(const QString& path)
 
 void ClipPlayer::appendItem(const MediaItemPtr& item)
 {
-    auto entry = std::dynamic_pointer_cast<const ClipEntry>(item);
-    if (!entry)
+    const auto* entry = dynamic_cast<const ClipEntry*>(item.get());
+    if (!entry || !library_.owns(*entry))
         throw PlayerError(QStringLiteral("appendItem: not an item of this player"));
-    queue_.append(std::move(entry));
+    queue_.append(entry);
 }
 
 void ClipPlayer::clear()

@@ -47,7 +47,7 @@ private:
     void applyGains();
 
     PlayerSettings settings_;
-    ClipLibrary library_;
+    ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
 };

@@ -7,7 +7,7 @@ namespace ljudora {
 using Activity = PlaybackStatus::Activity;
 
 namespace {
-long long lengthOf(const ClipEntryPtr& entry)
+long long lengthOf(const ClipEntry* entry)
 {
     return entry->playable() ? static_cast<long long>(entry->audio()->samples.size()) : 0;
 }
@@ -15,11 +15,11 @@ long long lengthOf(const ClipEntryPtr& entry)
 
 PlaybackQueue::PlaybackQueue() = default;
 
-void PlaybackQueue::append(ClipEntryPtr entry)
+void PlaybackQueue::append(const ClipEntry* entry)
 {
     std::lock_guard lock(mutex_);
     totalFrames_ += lengthOf(entry);
-    items_.push_back(std::move(entry));
+    items_.push_back(entry);
 }
 
 void PlaybackQueue::clear()
@@ -114,7 +114,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 ++fadeDone_;
             }
             if (fadeDone_ >= fadeFrames || fadeOffset_ >= samples.size())
-                fading_.reset();
+                fading_ = nullptr;
         }
 
         while (written < frames && activity_ == Activity::Playing) {
@@ -123,7 +123,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true;
                 break;
             }
-            const ClipEntryPtr& entry = items_[cursor_];
+            const ClipEntry* entry = items_[cursor_];
             if (!entry->playable()) {
                 skippedClip_ = entry->sourcePath();
                 skipReason_ = entry->problem();

@@ -20,7 +20,9 @@ class PlaybackQueue
 public:
     PlaybackQueue();
 
-    void append(ClipEntryPtr entry);
+    // The queue does not own its entries: the ClipLibrary that made them keeps every entry
+    // as long as it lives, and outlives the queue.
+    void append(const ClipEntry* entry);
     // Empties the playlist. A clip sounding at that moment fades out within a few
     // milliseconds instead of playing on, so a clear is heard at once.
     void clear();
@@ -60,14 +62,14 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable becameInactive_;
-    std::vector<ClipEntryPtr> items_;
+    std::vector<const ClipEntry*> items_;
     size_t cursor_ = 0; // first item not finished
     size_t offset_ = 0; // samples of items_[cursor_] already rendered
     long long framesBeforeCursor_ = 0;
     long long totalFrames_ = 0;
     PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
 
-    ClipEntryPtr fading_; // the clip cut off by a clear, until its fade is done
+    const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done
     size_t fadeOffset_ = 0;
     size_t fadeDone_ = 0;
 
