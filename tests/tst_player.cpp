@@ -138,8 +138,18 @@ private slots:
         fx.clips.addBytes("truncated", mp3.read(300));
         fx.clips.addFolder("folder");
         fx.clips.addFifo("fifo"); // opening it for reading would block without O_NONBLOCK
+        const QString wav = fx.clips.base() + "/tone.wav";
+        writeWav(wav, sine(440, 0, 44100, 44100, 1));
+        QFile wavFile(wav);
+        QVERIFY(wavFile.open(QIODevice::ReadOnly));
+        fx.clips.addBytes("wav", wavFile.readAll());
+        QFile huge(fx.clips.fileFor("huge"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(50ll * 1024 * 1024));
+        huge.close();
 
-        fx.queue({"a", "missing", "garbage", "empty", "truncated", "folder", "fifo", "b"});
+        fx.queue({"a", "missing", "garbage", "empty", "truncated", "folder", "wav", "huge", "fifo",
+                  "b"});
         fx.player.controls().play();
         QVERIFY(fx.render() == concat({fx.clips.decoded("a"), fx.clips.decoded("b")}));
         QCOMPARE(fx.player.status().skippedClip, ClipDir::clipPath("fifo"));

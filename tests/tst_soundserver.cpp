@@ -61,6 +61,27 @@ private slots:
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
 
+    void soundStartsOnceAServerAppearsAfterStartUp()
+    {
+        PrivateSoundServer server; // not started yet
+        ClipDir clips;
+        clips.addTone("a", 440, 22050);
+        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.status().outputAvailable, statusTimeoutMs);
+        playOnce(player, {"a"});
+        QVERIFY(player.waitUntilIdle(idleTimeout));
+
+        QVERIFY(server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+        QVERIFY(server.startRecording());
+        QTest::qWait(200);
+        playOnce(player, {"a"});
+        QVERIFY(player.waitUntilIdle(idleTimeout));
+        QTest::qWait(300);
+        const size_t loud = loudSamples(server.stopRecording());
+        QVERIFY2(loud > 22050 * 0.8 && loud < 22050 * 0.95, qPrintable(QString::number(loud)));
+    }
+
     void soundComesBackAfterTheServerRestarts()
     {
         PrivateSoundServer server;

@@ -1,0 +1,103 @@
+// Feeds the talk pass arbitrary UTF-16 text, several passes in a row, on plain cells and a
+// player that can fail at a chosen call, and checks what must always hold against a second,
+// plain model of the reading rules.
+//
+// Input: byte 0 chooses the failing player call (0: none), the rest is UTF-16LE text in
+// which U+FFFF separates the passes.
+
+#include "Error.h"
+#include "TalkPass.h"
+#include "support/RecordingPlayer.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace ljudora;
+using namespace ljudora::test;
+
+namespace {
+
+// The rules as a direct left-to-right loop over the text, without cells or sentinel.
+QStringList modelKeys(const QString& t)
+{
+    QStringList keys;
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QString key(t.at(i));
+        if (key == u"c" && i + 1 < n && t.at(i + 1) == u'k') {
+            key = QStringLiteral("k");
+            ++i;
+        }
+        if (key != u" ") {
+            if (i + 1 < n && QString(t.at(i + 1)) == key)
+                ++i;
+        } else {
+            key = QStringLiteral("ms");
+        }
+        keys.append(key);
+    }
+    return keys;
+}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int failAt = data[0];
+    QString all;
+    for (size_t i = 1; i + 1 < size; i += 2)
+        all.append(QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8))));
+    const QStringList texts = all.split(QChar(0xffff));
+
+    PlainTalkState state;
+    RecordingTextBox box;
+    RecordingPlayer player;
+    player.failAtCall = failAt;
+    TalkPass pass(state.cells(), box, player);
+
+    QString paper;
+    for (const QString& text : texts) {
+        const int callsBefore = static_cast<int>(player.calls.size());
+        const qsizetype appendedBefore = player.appended.size();
+        const int playsBefore = player.plays;
+        box.value = text;
+        bool failed = false;
+        try {
+            pass.run();
+        } catch (const PlayerError&) {
+            failed = true;
+        }
+        const QStringList expected = modelKeys(text);
+        const QStringList appended = player.appendedKeys().mid(appendedBefore);
+        const QString gained = state.paper.text().mid(paper.size());
+        require(state.paper.text().startsWith(paper));
+        if (failed) {
+            require(failAt > callsBefore);
+            require(appended == expected.mid(0, appended.size()));
+            require(text.startsWith(gained)); // the sentinel never reaches the paper
+            auto cells = state.cells();
+            restoreIdleState(cells);
+            player.failAtCall = 0;
+        } else {
+            require(appended == expected);
+            require(gained == text);
+            require(player.plays == playsBefore + (text.isEmpty() ? 0 : 1));
+            if (!text.isEmpty())
+                require(box.value.isEmpty());
+        }
+        for (const QString& key : appended)
+            require(key != u" ");
+        require(state.position.text() == u"1");
+        require(state.prepared.text() == u"0");
+        paper = state.paper.text();
+    }
+    return 0;
+}
