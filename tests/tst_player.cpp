@@ -180,6 +180,22 @@ private slots:
         QVERIFY(fx.render() == fx.clips.decoded("b"));
     }
 
+    void closingAFileOutputDoesNotWaitForTheWholeQueue()
+    {
+        ClipDir clips;
+        clips.addTone("a", 300, 44100);
+        QTemporaryDir tmp;
+        {
+            ClipPlayer player(PlayerSettings{}, OutputTarget::wavFile(tmp.path() + "/x.wav"),
+                              clips.folder());
+            const MediaItemPtr a = player.newMedia(ClipDir::clipPath("a"));
+            for (int i = 0; i < 100000; ++i) // about 28 hours of sound
+                player.currentPlaylist().appendItem(a);
+            player.controls().play();
+        } // must return now, not after writing 9 GB
+        QVERIFY(QFileInfo(tmp.path() + "/x.wav").size() < 1024ll * 1024 * 1024);
+    }
+
     void volumeMuteAndBalanceShapeTheOutput()
     {
         ClipDir clips;

@@ -65,6 +65,7 @@ WavFileOutput::~WavFileOutput()
         std::lock_guard lock(mutex_);
         quit_ = true;
     }
+    quitNow_ = true;
     changed_.notify_all();
     thread_.join();
     finishHeader();
@@ -97,7 +98,8 @@ void WavFileOutput::run()
         wakeRequested_ = false;
         busy_ = true;
         lock.unlock();
-        for (bool more = true; more;) {
+        // Closing the player stops the writing even with hours of clips still queued.
+        for (bool more = true; more && !quitNow_;) {
             const PlaybackQueue::Rendered r = queue_.render(buffer, chunk);
             writeFrames(buffer, r.frames);
             more = r.stillActive;

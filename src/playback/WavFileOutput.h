@@ -2,6 +2,7 @@
 
 #include "AudioOutput.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -40,6 +41,7 @@ private:
     bool wakeRequested_ = false;
     bool busy_ = false;
     bool quit_ = false;
+    std::atomic<bool> quitNow_{false}; // read while rendering, without the lock
     std::thread thread_;
 };
 
