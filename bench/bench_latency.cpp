@@ -124,15 +124,6 @@ double waitForSound(MonitorRecorder& recorder, Clock::time_point start)
     return -1;
 }
 
-class NoBox final : public TextBox
-{
-public:
-    QString value;
-    QString text() const override { return value; }
-    void setText(const QString& t) override { value = t; }
-    void giveFocus() override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,7 +146,7 @@ int main(int argc, char** argv)
             QThread::msleep(10);
         QThread::msleep(300);
         PlainTalkState cells;
-        NoBox box;
+        PlainTextBox box;
         TalkPass pass(cells.cells(), box, shipped);
 
         for (int i = 0; i < rounds; ++i) {
@@ -167,7 +158,7 @@ int main(int argc, char** argv)
             player.waitUntilIdle(std::chrono::seconds(5));
             QThread::msleep(400);
 
-            box.value = QStringLiteral("back");
+            box.setText(QStringLiteral("back"));
             const auto passStart = Clock::now();
             recorder.arm(passStart);
             pass.run();

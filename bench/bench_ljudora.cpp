@@ -25,15 +25,6 @@ QString sampleText(int length)
     return text;
 }
 
-class PlainTextBox final : public TextBox
-{
-public:
-    QString value;
-    QString text() const override { return value; }
-    void setText(const QString& text) override { value = text; }
-    void giveFocus() override {}
-};
-
 void BM_TalkPassPlainCells(benchmark::State& state)
 {
     const QString text = sampleText(static_cast<int>(state.range(0)));
@@ -42,7 +33,7 @@ void BM_TalkPassPlainCells(benchmark::State& state)
     PlainTextBox box;
     TalkPass pass(cells.cells(), box, player);
     for (auto _ : state) {
-        box.value = text;
+        box.setText(text);
         pass.run();
         state.PauseTiming();
         player.currentPlaylist().clear();

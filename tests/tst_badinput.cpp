@@ -3,6 +3,7 @@
 
 #include "Form1.h"
 #include "Label.h"
+#include "support/ShowActive.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,21 +16,9 @@
 #include <unistd.h>
 
 using namespace ljudora;
+using ljudora::test::showActive;
 
 namespace {
-constexpr int activeTimeoutMs = 5000;
-
-bool showActive(QWidget& window)
-{
-    window.show();
-    QDeadlineTimer deadline(activeTimeoutMs);
-    while (!deadline.hasExpired()) {
-        window.activateWindow();
-        if (QTest::qWaitForWindowActive(&window, 100))
-            return true;
-    }
-    return false;
-}
 
 // Names opened directly inside one folder, as inotify reports them.
 class OpenWatch

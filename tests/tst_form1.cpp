@@ -7,6 +7,7 @@
 #include "Label.h"
 #include "PlayerStrip.h"
 #include "support/AudioFixtures.h"
+#include "support/ShowActive.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,24 +20,11 @@
 #include <optional>
 
 using namespace ljudora;
+using ljudora::test::showActive;
 
 namespace {
-constexpr int activeTimeoutMs = 5000;
 constexpr int tickTimeoutMs = Form1::focusIntervalMs + 1000;
 constexpr auto playbackTimeout = std::chrono::seconds(30);
-
-// Without a window manager nothing activates a new window: ask again while waiting.
-bool showActive(QWidget& window)
-{
-    window.show();
-    QDeadlineTimer deadline(activeTimeoutMs);
-    while (!deadline.hasExpired()) {
-        window.activateWindow();
-        if (QTest::qWaitForWindowActive(&window, 100))
-            return true;
-    }
-    return false;
-}
 
 size_t clipFrames(const QString& key)
 {

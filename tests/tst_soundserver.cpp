@@ -33,6 +33,18 @@ class SoundServerTest : public QObject
         player.controls().play();
     }
 
+    // Plays the keys while the server's sink is recorded; the loud samples heard.
+    size_t loudWhilePlaying(PrivateSoundServer& server, ClipPlayer& player, const QStringList& keys)
+    {
+        if (!server.startRecording())
+            return 0;
+        QTest::qWait(200);
+        playOnce(player, keys);
+        player.waitUntilIdle(idleTimeout);
+        QTest::qWait(300);
+        return loudSamples(server.stopRecording());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -50,14 +62,8 @@ private slots:
         ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
-        QVERIFY(server.startRecording());
-        QTest::qWait(200);
-        playOnce(player, {"a", "b"});
-        QVERIFY(player.waitUntilIdle(idleTimeout));
-        QTest::qWait(300);
-        const std::vector<float> heard = server.stopRecording();
-        // A 0.25 amplitude sine is above 0.05 for about 87 % of its samples.
-        const size_t loud = loudSamples(heard);
+        // A 0.25 amplitude sine (volume 50) is above 0.05 for about 87 % of its samples.
+        const size_t loud = loudWhilePlaying(server, player, {"a", "b"});
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
 
@@ -73,12 +79,7 @@ private slots:
 
         QVERIFY(server.start());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
-        QVERIFY(server.startRecording());
-        QTest::qWait(200);
-        playOnce(player, {"a"});
-        QVERIFY(player.waitUntilIdle(idleTimeout));
-        QTest::qWait(300);
-        const size_t loud = loudSamples(server.stopRecording());
+        const size_t loud = loudWhilePlaying(server, player, {"a"});
         QVERIFY2(loud > 22050 * 0.8 && loud < 22050 * 0.95, qPrintable(QString::number(loud)));
     }
 
@@ -102,12 +103,7 @@ private slots:
 
         QVERIFY(server.start());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
-        QVERIFY(server.startRecording());
-        QTest::qWait(200);
-        playOnce(player, {"b"});
-        QVERIFY(player.waitUntilIdle(idleTimeout));
-        QTest::qWait(300);
-        const size_t loud = loudSamples(server.stopRecording());
+        const size_t loud = loudWhilePlaying(server, player, {"b"});
         // Only the new pass is heard, not what was queued while the server was away.
         QVERIFY2(loud > 22050 * 0.8 && loud < 22050 * 0.95, qPrintable(QString::number(loud)));
     }

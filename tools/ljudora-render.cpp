@@ -14,18 +14,6 @@ using namespace ljudora;
 
 namespace {
 
-// A text box that is just a string.
-class PlainTextBox final : public TextBox
-{
-public:
-    QString text() const override { return text_; }
-    void setText(const QString& text) override { text_ = text; }
-    void giveFocus() override {}
-
-private:
-    QString text_;
-};
-
 // Passes everything to the real player and notes the key of every clip asked for.
 class KeyNotingPlayer final : public MediaPlayer
 {

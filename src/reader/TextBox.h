@@ -14,4 +14,16 @@ public:
     virtual void giveFocus() = 0;
 };
 
+// A text box that is just a string, for use without a window.
+class PlainTextBox final : public TextBox
+{
+public:
+    QString text() const override { return text_; }
+    void setText(const QString& text) override { text_ = text; }
+    void giveFocus() override {}
+
+private:
+    QString text_;
+};
+
 } // namespace ljudora
