@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(ClipFolder::splitClipPath(path).has_value(), accepted);
     }
 
-    void linksOutOfTheFolderAreNotFollowed()
+    void linksInsideTheClipFolderAreNotFollowed()
     {
         Fixture fx;
         fx.clips.addTone("a", 300, 3000);
@@ -250,6 +250,11 @@ private slots:
         QVERIFY(QFile::copy(fx.clips.fileFor("a"), outside));
         QVERIFY(QFile::link(outside, fx.clips.fileFor("s")));
         QVERIFY(!ljudora::ClipFolder(fx.clips.base()).open(ClipDir::clipPath("s")).fd);
+        // The clip folder itself may be a link to the recordings.
+        QTemporaryDir other;
+        QVERIFY(QFile::link(fx.clips.base() + "/" + ClipDir::folderName(),
+                            other.path() + "/" + ClipDir::folderName()));
+        QVERIFY(ljudora::ClipFolder(other.path()).open(ClipDir::clipPath("a")).fd);
         fx.queue({"s"});
         fx.player.controls().play();
         QVERIFY(fx.render().empty());

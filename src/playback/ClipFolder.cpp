@@ -75,11 +75,13 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
         result.problem = QStringLiteral("clip folder not found");
         return result;
     }
-    // Walk part by part without following links, so nothing outside the base is reached;
-    // O_NONBLOCK keeps a FIFO in a clip's place from stalling the open.
+    // Walk part by part. The clip folder itself may be a link (a teacher's own recordings);
+    // below it no link is followed, so nothing outside the folder is reached. O_NONBLOCK
+    // keeps a FIFO in a clip's place from stalling the open.
     for (qsizetype i = 0; i < parts->size(); ++i) {
         const bool last = i + 1 == parts->size();
-        const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (last ? 0 : O_DIRECTORY);
+        const int flags =
+            O_RDONLY | O_CLOEXEC | O_NONBLOCK | (i > 0 ? O_NOFOLLOW : 0) | (last ? 0 : O_DIRECTORY);
         UniqueFd next(::openat(dir.get(), parts->at(i).toUtf8().constData(), flags));
         if (!next) {
             result.problem = errno == ENOENT    ? QStringLiteral("not found")
