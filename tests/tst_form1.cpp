@@ -197,8 +197,9 @@ private slots:
         Fixture f;
         QVERIFY(showActive(f.form));
         QList<QWidget*> chain = f.form.WindowsMediaPlayer1->focusChain();
+        // At start-up the focus is on the player, first in the order, until the first tick.
+        QCOMPARE(QApplication::focusWidget(), chain.first());
         chain << f.form.play << f.form.Text1 << f.form.Command1 << chain.first();
-        chain.first()->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), chain.first());
         for (qsizetype i = 1; i < chain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
