@@ -38,13 +38,13 @@ class MonitorRecorder
 public:
     MonitorRecorder()
     {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = chunkFrames * sizeof(float);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "ljudora-bench", PA_STREAM_RECORD, "ljudora_test.monitor",
-                                "monitor", &spec, nullptr, &attr, &error);
+                                "monitor", &format, nullptr, &attr, &error);
         if (!stream_)
             throw std::runtime_error(pa_strerror(error));
         thread_ = std::thread([this] { run(); });

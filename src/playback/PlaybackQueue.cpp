@@ -80,11 +80,6 @@ void PlaybackQueue::stop()
     notifyStatus();
 }
 
-void PlaybackQueue::skipToEnd()
-{
-    stop();
-}
-
 void PlaybackQueue::setGains(float left, float right)
 {
     std::lock_guard lock(mutex_);

@@ -31,8 +31,6 @@ public:
     void pause();
     // Stops now; everything queued so far counts as played.
     void stop();
-    // The output is gone: nothing queued can be heard, so it counts as played.
-    void skipToEnd();
 
     void setGains(float left, float right);
 

@@ -103,8 +103,8 @@ struct PulseSession
                 return false;
         }
 
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, outputRate, outputChannels};
-        stream.reset(pa_stream_new(context.get(), "Bokstavsljud", &spec, nullptr));
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, outputRate, outputChannels};
+        stream.reset(pa_stream_new(context.get(), "Bokstavsljud", &format, nullptr));
         if (!stream)
             return false;
         pa_buffer_attr attr{};
@@ -236,7 +236,7 @@ void PulseOutput::sleepBeforeRetry()
         // when the server comes back.
         if (wakePending_.exchange(false)) {
             lock.unlock();
-            queue_.skipToEnd();
+            queue_.stop();
             lock.lock();
         }
     }
@@ -254,8 +254,9 @@ void PulseOutput::run()
             }
         }
         queue_.setOutputAvailable(false);
+        // What was queued cannot be heard now: it counts as played.
         if (wakePending_.exchange(false) || queue_.active())
-            queue_.skipToEnd();
+            queue_.stop();
         sleepBeforeRetry();
     }
 }
