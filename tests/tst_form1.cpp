@@ -358,6 +358,22 @@ private slots:
         QVERIFY(f.form.player().queue().size() > 30000);
     }
 
+    void withoutASoundServerTheWindowKeepsWorking()
+    {
+        qputenv("PULSE_SERVER", "unix:/nonexistent/ljudora-test-socket");
+        Form1 form(Form1Options{OutputTarget::system(), ClipFolder(), {}});
+        QVERIFY(showActive(form));
+        QTRY_COMPARE(form.WindowsMediaPlayer1->displayText(), QStringLiteral("Inget ljud ut"));
+        form.Text1->setFocus();
+        QTest::keyClicks(form.Text1, "sol");
+        QTest::keyClick(form.Text1, Qt::Key_Return);
+        QCOMPARE(form.Label5->caption(), QStringLiteral("sol"));
+        QCOMPARE(form.player().queue().size(), size_t(3));
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QCOMPARE(form.Label5->caption(), QString());
+        qunsetenv("PULSE_SERVER");
+    }
+
     void playerDisplayNamesAMissingClip()
     {
         Fixture f;
