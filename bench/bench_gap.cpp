@@ -2,7 +2,6 @@
 // set, and a continuous tone cut into clips, each rendered through the real player into a WAV
 // file. Prints one line per case: name, inserted samples, longest silent run inside.
 
-#include "ClipDecoder.h"
 #include "ClipPlayer.h"
 #include "TalkPass.h"
 #include "support/AudioFixtures.h"
@@ -44,10 +43,8 @@ Result renderKeys(const ClipFolder& folder, const QStringList& keys)
         full.volume = 100;
         ClipPlayer player(full, OutputTarget::wavFile(wav), folder);
         for (const QString& key : keys) {
-            const QString path = TalkPass::clipPath(key);
-            const auto opened = folder.open(path);
-            expected += opened.fd ? ClipDecoder::decode(opened.fd.get())->samples.size() : 0;
-            player.currentPlaylist().appendItem(player.newMedia(path));
+            expected += decodeClip(folder, key).size();
+            player.currentPlaylist().appendItem(player.newMedia(TalkPass::clipPath(key)));
         }
         player.controls().play();
         player.waitUntilIdle(std::chrono::minutes(1));

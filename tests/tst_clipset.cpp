@@ -1,8 +1,8 @@
 // The shipped clip set: every key is there, decodes, and is made the same way.
 
-#include "ClipDecoder.h"
 #include "ClipFolder.h"
 #include "support/AudioFixtures.h"
+#include "support/ClipDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,15 +33,6 @@ QStringList letterKeys()
 QStringList pauseKeys()
 {
     return {"ms", ".", ",", "!", "?", ":", ";", "-"};
-}
-
-std::vector<float> decodeKey(const QString& key)
-{
-    const auto opened = ClipFolder(ClipFolder::installedDataFolder())
-                            .open(QStringLiteral("bokst\u00e4ver\\") + key + ".mp3");
-    if (!opened.fd)
-        throw std::runtime_error(qPrintable(opened.where + ": " + opened.problem));
-    return ClipDecoder::decode(opened.fd.get())->samples;
 }
 
 QByteArray fileBytes(const QString& path)
@@ -111,7 +102,7 @@ private slots:
         // The Info frame with the LAME extension carries the delay and padding to trim.
         QVERIFY(mp3.left(1024).contains("Info") || mp3.left(1024).contains("Xing"));
         QVERIFY(mp3.left(1024).contains("LAME"));
-        QVERIFY(!decodeKey(key).empty());
+        QVERIFY(!test::decodeShippedClip(key).empty());
     }
 
     void upperCaseSoundsLikeLowerCase()
@@ -126,7 +117,7 @@ private slots:
         const double silence = std::pow(10.0, -40 / 20.0);
         const size_t tenMs = 441;
         for (const QString& key : letterKeys() + QStringList{"0", "5", "9"}) {
-            const std::vector<float> s = decodeKey(key);
+            const std::vector<float> s = test::decodeShippedClip(key);
             size_t lead = 0, trail = 0;
             while (lead < s.size() && std::fabs(s[lead]) < silence)
                 ++lead;
@@ -146,7 +137,7 @@ private slots:
     void pausesAreSilentAndOfTheirLength()
     {
         for (const QString& key : pauseKeys()) {
-            const std::vector<float> s = decodeKey(key);
+            const std::vector<float> s = test::decodeShippedClip(key);
             const double seconds = s.size() / 44100.0;
             QVERIFY(peak(s) < 0.001);
             if (key == "ms")
@@ -190,7 +181,7 @@ private slots:
         size_t expected = 0;
         for (const QString& key :
              QStringList{"h", "e", "l", "o", "ms", "w", "o", "r", "l", "d", "b", "a", "k"})
-            expected += decodeKey(key).size();
+            expected += test::decodeShippedClip(key).size();
         const test::Pcm pcm = test::readWav(wav);
         QCOMPARE(pcm.rate, 44100);
         QCOMPARE(pcm.channels, 2);

@@ -1,12 +1,12 @@
 // The main window, driven as a user drives it, under a real X server (Xvfb).
 
-#include "ClipDecoder.h"
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "Form1.h"
 #include "Label.h"
 #include "PlayerStrip.h"
 #include "support/AudioFixtures.h"
+#include "support/ClipDir.h"
 #include "support/ShowActive.h"
 
 #include <QApplication>
@@ -23,15 +23,16 @@ using namespace ljudora;
 using ljudora::test::showActive;
 
 namespace {
+size_t shippedFrames(const QStringList& keys)
+{
+    size_t frames = 0;
+    for (const QString& key : keys)
+        frames += test::decodeShippedClip(key).size();
+    return frames;
+}
+
 constexpr int tickTimeoutMs = Form1::focusIntervalMs + 1000;
 constexpr auto playbackTimeout = std::chrono::seconds(30);
-
-size_t clipFrames(const QString& key)
-{
-    const auto opened = ClipFolder(ClipFolder::installedDataFolder())
-                            .open(QStringLiteral("bokst\u00e4ver\\") + key + ".mp3");
-    return opened.fd ? ClipDecoder::decode(opened.fd.get())->samples.size() : 0;
-}
 
 // Forwards to the real player and fails at the n-th call, as a broken player would.
 class FailingPlayer final : public MediaPlayer, Playlist, Controls
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(f.cell(f.form.Label4), QStringLiteral("0"));
         QCOMPARE(f.form.Text1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QCOMPARE(f.heardFrames(), clipFrames("b") + clipFrames("a") + clipFrames("k"));
+        QCOMPARE(f.heardFrames(), shippedFrames({"b", "a", "k"}));
     }
 
     void clickingPlayDoesWhatEnterDoes()
@@ -232,7 +233,7 @@ private slots:
         QTest::mouseClick(f.form.play, Qt::LeftButton);
         QCOMPARE(f.cell(f.form.Label5), QStringLiteral("back"));
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QCOMPARE(f.heardFrames(), clipFrames("b") + clipFrames("a") + clipFrames("k"));
+        QCOMPARE(f.heardFrames(), shippedFrames({"b", "a", "k"}));
     }
 
     void enterOnAnEmptyBoxDoesNothing()

@@ -14,6 +14,21 @@ const QString blank = QStringLiteral(" ");
 const QString pauseKey = QStringLiteral("ms");
 const QString letterC = QStringLiteral("c");
 const QString letterK = QStringLiteral("k");
+
+// One string per Latin-1 character, made once: reading a long text then allocates no string
+// per character for the common keys.
+template <typename Make> std::array<QString, 256> latin1Strings(Make make)
+{
+    std::array<QString, 256> all;
+    for (char16_t c = 0; c < all.size(); ++c)
+        all[c] = make(QString(QChar(c)));
+    return all;
+}
+
+bool isLatin1Character(QStringView text)
+{
+    return text.size() == 1 && text.at(0).unicode() < 256;
+}
 } // namespace
 
 QString TalkPass::clipPath(const QString& key)
@@ -21,17 +36,11 @@ QString TalkPass::clipPath(const QString& key)
     return QStringLiteral("bokst\u00e4ver\\") + key + QStringLiteral(".mp3");
 }
 
-// The same, made once for the keys that are common.
 QString TalkPass::cachedClipPath(const QString& key)
 {
-    static const auto latin1 = [] {
-        std::array<QString, 256> all;
-        for (char16_t c = 0; c < 256; ++c)
-            all[c] = clipPath(QString(QChar(c)));
-        return all;
-    }();
+    static const auto latin1 = latin1Strings(&TalkPass::clipPath);
     static const QString pause = clipPath(pauseKey);
-    if (key.size() == 1 && key.at(0).unicode() < latin1.size())
+    if (isLatin1Character(key))
         return latin1[key.at(0).unicode()];
     if (key == pauseKey)
         return pause;
@@ -48,17 +57,10 @@ QStringView TalkPass::characterAt(const QString& text, std::int32_t position)
     return QStringView(text).mid(index, 1);
 }
 
-// One character as a cell text. The common ones are made once, so reading a long text does
-// not allocate a string per character.
 QString TalkPass::keyText(QStringView character)
 {
-    static const auto latin1 = [] {
-        std::array<QString, 256> all;
-        for (char16_t c = 0; c < 256; ++c)
-            all[c] = QString(QChar(c));
-        return all;
-    }();
-    if (character.size() == 1 && character.at(0).unicode() < latin1.size())
+    static const auto latin1 = latin1Strings([](const QString& s) { return s; });
+    if (isLatin1Character(character))
         return latin1[character.at(0).unicode()];
     return character.toString();
 }

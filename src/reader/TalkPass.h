@@ -24,6 +24,8 @@ public:
 
 private:
     static QStringView characterAt(const QString& text, std::int32_t position);
+    // One character as cell text, and the clip path of a key; both made once for the common
+    // keys, so a long text costs no string allocation per character.
     static QString keyText(QStringView character);
     static QString cachedClipPath(const QString& key);
     std::int32_t positionPlusOne() const;

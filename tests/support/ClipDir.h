@@ -13,6 +13,21 @@
 
 namespace ljudora::test {
 
+// A clip exactly as the player decodes it, from the folder that holds "bokstäver".
+inline std::vector<float> decodeClip(const ClipFolder& folder, const QString& key)
+{
+    const auto opened = folder.open(QStringLiteral("bokst\u00e4ver\\") + key + ".mp3");
+    if (!opened.fd)
+        throw std::runtime_error(qPrintable(opened.where + ": " + opened.problem));
+    return ClipDecoder::decode(opened.fd.get())->samples;
+}
+
+// The same from the clip set installed with the program.
+inline std::vector<float> decodeShippedClip(const QString& key)
+{
+    return decodeClip(ClipFolder(ClipFolder::installedDataFolder()), key);
+}
+
 // A temporary folder holding "bokstäver" with clips made on the spot.
 class ClipDir
 {
@@ -53,13 +68,7 @@ public:
     }
 
     // The clip exactly as the player decodes it.
-    std::vector<float> decoded(const QString& key) const
-    {
-        ClipFolder::Opened opened = folder().open(clipPath(key));
-        if (!opened.fd)
-            throw std::runtime_error("clip missing");
-        return ClipDecoder::decode(opened.fd.get())->samples;
-    }
+    std::vector<float> decoded(const QString& key) const { return decodeClip(folder(), key); }
 
 private:
     QTemporaryDir tmp_;
