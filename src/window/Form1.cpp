@@ -3,12 +3,16 @@
 #include "DefaultButton.h"
 #include "Error.h"
 #include "Label.h"
+#include "LabelAccessible.h"
 #include "PlayerStrip.h"
 #include "Twips.h"
+#include "WindowAccessible.h"
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <limits>
 
@@ -16,6 +20,48 @@ namespace ljudora {
 
 namespace {
 const QString programName = QStringLiteral("Ljudora");
+const QString playCaption = QStringLiteral("Prata");
+const QString clearCaption = QStringLiteral("Rensa pappret");
+
+// Places in twips: Left, Top, Width, Height.
+constexpr int clientWidth = 4680, clientHeight = 2430;
+constexpr int buttonWidth = 1335, buttonHeight = 375;
+constexpr int playerTop = 2160;
+constexpr int paperTop = 1440, paperWidth = 4695, paperHeight = 735;
+
+QIcon programIcon()
+{
+    QIcon own;
+    for (const char* size : {"48", "128"})
+        own.addFile(QStringLiteral(":/icons/org.example.Ljudora-%1.png").arg(QLatin1String(size)));
+    return QIcon::fromTheme(QStringLiteral("org.example.Ljudora"), own);
+}
+
+// The scale for this window's screen and font, grown until every caption fits its control.
+TwipScale layoutScale(const QWidget& window)
+{
+    TwipScale scale = TwipScale::forWidget(window);
+    const QFont& font = window.font();
+    for (const QString& caption : {playCaption, clearCaption})
+        scale.fit(font, caption, buttonWidth, buttonHeight, 1);
+    scale.fit(font, QString(), 4575, 375, 3); // one line in the text box, inside its frame
+    // The player's display is the part of the player inside the client area.
+    scale.fit(font, QString(), paperWidth, clientHeight - playerTop, 2);
+    return scale;
+}
+
+// Room around the paper's text: the marks of capitals such as Å rise above the font's ascent,
+// and the player covers the paper's bottom edge.
+QMargins paperInsets(const QFont& font, const TwipScale& scale)
+{
+    const QFontMetrics metrics(font);
+    const int overshoot =
+        std::max(0, -metrics.tightBoundingRect(QStringLiteral("\u00c5\u00c4\u00c9")).top() -
+                        metrics.ascent());
+    const int side = std::max(2, scale(30));
+    const int covered = scale(paperTop + paperHeight) - scale(playerTop);
+    return {side, std::max(side, overshoot + 1), side, std::max(0, covered) + 1};
+}
 
 Label* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect place,
                  const QColor& background, const QColor& text)
@@ -41,24 +87,30 @@ Form1::Form1(Form1Options options, QWidget* parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    resize(fromTwips(4680), fromTwips(2430));
+    setWindowIcon(programIcon());
+    installAccessibility();
+    const TwipScale twips = layoutScale(*this);
+    resize(twips(clientWidth), twips(clientHeight));
 
     // Created bottom first: later siblings are drawn over earlier ones. The labels lie under
     // every control with a window of its own.
     const QColor labelText = QPalette().color(QPalette::WindowText);
-    Label1 = makeLabel(this, "Label1", TalkStartValues::length, twipsRect(240, 1560, 495, 495),
+    Label1 = makeLabel(this, "Label1", TalkStartValues::length, twips.rect(240, 1560, 495, 495),
                        Qt::black, labelText);
-    Label2 = makeLabel(this, "Label2", TalkStartValues::position, twipsRect(1320, 1440, 735, 735),
+    Label2 = makeLabel(this, "Label2", TalkStartValues::position, twips.rect(1320, 1440, 735, 735),
                        Qt::black, labelText);
-    Label3 = makeLabel(this, "Label3", TalkStartValues::clipKey, twipsRect(2520, 1440, 975, 735),
+    Label3 = makeLabel(this, "Label3", TalkStartValues::clipKey, twips.rect(2520, 1440, 975, 735),
                        Qt::black, labelText);
-    Label4 = makeLabel(this, "Label4", TalkStartValues::prepared, twipsRect(3720, 1440, 735, 615),
+    Label4 = makeLabel(this, "Label4", TalkStartValues::prepared, twips.rect(3720, 1440, 735, 615),
                        Qt::black, labelText);
-    Label5 = makeLabel(this, "Label5", TalkStartValues::paper, twipsRect(0, 1440, 4695, 735),
-                       Qt::white, labelText);
+    // The paper is black on white whatever the desktop's colours: it is a sheet of paper.
+    Label5 = makeLabel(this, "Label5", TalkStartValues::paper,
+                       twips.rect(0, paperTop, paperWidth, paperHeight), Qt::white, Qt::black);
+    Label5->setInsets(paperInsets(font(), twips));
     Label5->setAccessibleName(QStringLiteral("Pappret"));
+    Label5->setAccessibleDescription(QStringLiteral("Det som har lästs upp"));
     Label6 = makeLabel(this, "Label6", QStringLiteral("https://ljudora.example.org/"),
-                       twipsRect(1920, 2250, 2295, 255), Qt::black, Qt::white);
+                       twips.rect(1920, 2250, 2295, 255), Qt::black, Qt::white);
     Label6->setAutoFillBackground(false);
     cells_ =
         std::make_unique<Cells>(Cells{LabelCell(*Label1), LabelCell(*Label2), LabelCell(*Label3),
@@ -66,23 +118,23 @@ Form1::Form1(Form1Options options, QWidget* parent)
 
     WindowsMediaPlayer1 = new PlayerStrip(*player_, this);
     WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
-    WindowsMediaPlayer1->setGeometry(twipsRect(0, 2160, 4695, 975));
+    WindowsMediaPlayer1->setGeometry(twips.rect(0, playerTop, paperWidth, 975));
 
-    play = new QPushButton(QStringLiteral("Prata"), this);
+    play = new QPushButton(playCaption, this);
     play->setObjectName(QStringLiteral("play"));
-    play->setGeometry(twipsRect(1680, 600, 1335, 375));
+    play->setGeometry(twips.rect(1680, 600, buttonWidth, buttonHeight));
     play->setAccessibleDescription(QStringLiteral("Läser upp texten bokstav för bokstav"));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(0, 120, 4575, 375));
+    Text1->setGeometry(twips.rect(0, 120, 4575, 375));
     Text1->setMaxLength(std::numeric_limits<int>::max()); // no length limit
     Text1->setAccessibleName(QStringLiteral("Text att läsa upp"));
     Text1->setAccessibleDescription(QStringLiteral("Skriv ett ord och tryck Enter"));
 
-    Command1 = new QPushButton(QStringLiteral("Rensa pappret"), this);
+    Command1 = new QPushButton(clearCaption, this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(1680, 960, 1335, 375));
+    Command1->setGeometry(twips.rect(1680, 960, buttonWidth, buttonHeight));
     Command1->setAccessibleDescription(QStringLiteral("Tömmer pappret och spellistan"));
 
     // Focus order: the player's controls, then play, Text1, Command1.
@@ -95,6 +147,8 @@ Form1::Form1(Form1Options options, QWidget* parent)
         button->setFocusPolicy(Qt::StrongFocus);
     }
     new DefaultButton(*this, *play);
+    // Shown and reported as the default button; Enter itself is wired by DefaultButton.
+    play->setDefault(true);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
     talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *operations_);
@@ -116,15 +170,26 @@ Form1::~Form1()
     player_->setStatusListener({});
 }
 
+QList<QWidget*> Form1::controlsInView() const
+{
+    return {Text1, play, Command1, Label5, WindowsMediaPlayer1};
+}
+
 void Form1::play_Click()
 {
+    const qsizetype paperBefore = Label5->caption().size();
+    // Announced once the pass is over, also when it failed half-way.
+    const auto announce =
+        qScopeGuard([&] { LabelAccessible::announceAppended(*Label5, paperBefore); });
     talkPass_->run();
 }
 
 void Form1::Command1_Click()
 {
     operations_->currentPlaylist().clear();
+    const QString before = Label5->caption();
     cells_->paper.setText(QString());
+    LabelAccessible::announceCleared(*Label5, before);
 }
 
 void Form1::Timer1_Timer()

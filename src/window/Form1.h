@@ -52,6 +52,8 @@ public:
     QTimer* Timer1;
 
     ClipPlayer& player() { return *player_; }
+    // What a user can see, in reading order: what a screen reader is shown.
+    QList<QWidget*> controlsInView() const;
 
 private:
     void play_Click();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <climits>
 
 namespace ljudora {
 
@@ -45,6 +46,22 @@ void Label::setColours(const QColor& background, const QColor& text)
     setPalette(p);
 }
 
+void Label::setInsets(const QMargins& insets)
+{
+    insets_ = insets;
+    update();
+}
+
+void Label::setHighlight(Range range)
+{
+    if (range.length <= 0)
+        range = {};
+    if (range == highlight_)
+        return;
+    highlight_ = range;
+    update();
+}
+
 void Label::paintEvent(QPaintEvent*)
 {
     repaintScheduled_ = false;
@@ -54,6 +71,17 @@ void Label::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRect room = rect().marginsRemoved(insets_);
+
+    QList<QTextLayout::FormatRange> marked;
+    if (highlight_.length > 0) {
+        QTextLayout::FormatRange inverted;
+        inverted.start = static_cast<int>(std::min<qsizetype>(highlight_.start, INT_MAX));
+        inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
+        inverted.format.setBackground(palette().color(QPalette::WindowText));
+        inverted.format.setForeground(palette().color(QPalette::Window));
+        marked.append(inverted);
+    }
 
     // Only the start of a long caption can be in view: lay out a prefix, and a longer one
     // only while the prefix does not fill the label.
@@ -62,20 +90,30 @@ void Label::paintEvent(QPaintEvent*)
         QTextLayout layout(whole ? caption_ : caption_.left(prefix), font());
         layout.setTextOption(option);
         qreal y = 0;
+        qreal shownBottom = 0;
         bool filled = false;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width());
+            line.setLineWidth(room.width());
             line.setPosition(QPointF(0, y));
             y += line.height();
-            if (y >= height()) {
+            // A line that does not fit whole is not drawn at all, so no accent or descender
+            // is ever cut; the first one is drawn whatever.
+            if (y > room.height() && shownBottom > 0) {
+                filled = true;
+                break;
+            }
+            shownBottom = y;
+            if (y >= room.height()) {
                 filled = true;
                 break;
             }
         }
         layout.endLayout();
         if (filled || whole) {
-            layout.draw(&painter, QPointF(0, 0));
+            const QRectF shown(room.left() - insets_.left(), room.top(), width(), shownBottom);
+            painter.setClipRect(shown);
+            layout.draw(&painter, room.topLeft(), marked, shown.translated(-room.topLeft()));
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,19 @@ public:
     void appendCaption(const QString& tail);
 
     void setColours(const QColor& background, const QColor& text);
+    // Room kept free around the text; lines that would reach into it are not drawn.
+    void setInsets(const QMargins& insets);
+    QMargins insets() const { return insets_; }
+
+    // Characters of the caption drawn inverted, as a marker; drawing only.
+    struct Range
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Range&) const = default;
+    };
+    void setHighlight(Range range);
+    Range highlight() const { return highlight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +45,8 @@ private:
 
     QString caption_;
     bool repaintScheduled_ = false;
+    QMargins insets_;
+    Range highlight_;
 };
 
 } // namespace ljudora
