@@ -81,14 +81,17 @@ Form1::Form1(Form1Options options, QWidget* parent)
       wrappedPlayer_(options.wrapPlayer ? options.wrapPlayer(*player_) : nullptr),
       operations_(wrappedPlayer_ ? wrappedPlayer_.get() : player_.get())
 {
+    // Before anything that a screen reader is told about, so it is asked through our own
+    // descriptions from the first event on.
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programName);
+    setAccessibleDescription(QStringLiteral("Ljudar ord bokstav för bokstav"));
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setWindowIcon(programIcon());
-    installAccessibility();
     const TwipScale twips = layoutScale(*this);
     resize(twips(clientWidth), twips(clientHeight));
 
