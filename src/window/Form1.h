@@ -57,6 +57,7 @@ private:
     void play_Click();
     void Command1_Click();
     void Timer1_Timer();
+    // The timer's tick through the event boundary; also run once a held button is released.
     void tick();
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
