@@ -100,9 +100,16 @@ class Form1Test : public QObject
 
         explicit Fixture(std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrap = {},
                          std::optional<OutputTarget> output = std::nullopt)
-            : form(Form1Options{output.value_or(OutputTarget::wavFile(tmp.path() + "/heard.wav")),
-                                ClipFolder(), std::move(wrap)})
+            : form(options(output.value_or(OutputTarget::wavFile(tmp.path() + "/heard.wav")),
+                           std::move(wrap)))
         {
+        }
+        static Form1Options options(OutputTarget output,
+                                    std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrap)
+        {
+            Form1Options o = Form1Options::withOutput(std::move(output));
+            o.wrapPlayer = std::move(wrap);
+            return o;
         }
         QString cell(Label* label) const { return label->caption(); }
         void typeAndEnter(const QString& text)
@@ -362,7 +369,7 @@ private slots:
     void withoutASoundServerTheWindowKeepsWorking()
     {
         qputenv("PULSE_SERVER", "unix:/nonexistent/ljudora-test-socket");
-        Form1 form(Form1Options{OutputTarget::system(), ClipFolder(), {}});
+        Form1 form(Form1Options::withOutput(OutputTarget::system()));
         QVERIFY(showActive(form));
         QTRY_COMPARE(form.WindowsMediaPlayer1->displayText(), QStringLiteral("Inget ljud ut"));
         form.Text1->setFocus();

@@ -50,7 +50,7 @@ class SoakTest : public QObject
 private slots:
     void tenThousandPassesWithClears()
     {
-        Form1 form(Form1Options{OutputTarget::offline(), ClipFolder(), {}});
+        Form1 form(Form1Options::withOutput(OutputTarget::offline()));
         form.show();
         QRandomGenerator random(20261218);
         const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzåäö ckCK0.");

@@ -17,9 +17,12 @@ PlaybackQueue::PlaybackQueue() = default;
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
-    std::lock_guard lock(mutex_);
-    totalFrames_ += lengthOf(entry);
-    items_.push_back(entry);
+    {
+        std::lock_guard lock(mutex_);
+        totalFrames_ += lengthOf(entry);
+        items_.push_back(entry);
+    }
+    emit changed();
 }
 
 void PlaybackQueue::clear()
@@ -43,7 +46,7 @@ void PlaybackQueue::clear()
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::play()
@@ -53,7 +56,7 @@ void PlaybackQueue::play()
         if (cursor_ < items_.size())
             activity_ = Activity::Playing;
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::pause()
@@ -64,7 +67,7 @@ void PlaybackQueue::pause()
             activity_ = Activity::Paused;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::stop()
@@ -77,7 +80,7 @@ void PlaybackQueue::stop()
         activity_ = Activity::Stopped;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::setGains(float left, float right)
@@ -153,7 +156,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             becameInactive_.notify_all();
     }
     if (statusChanged)
-        notifyStatus();
+        emit changed();
     return {written, stillActive};
 }
 
@@ -185,8 +188,10 @@ PlaybackStatus PlaybackQueue::status() const
     std::lock_guard lock(mutex_);
     PlaybackStatus status;
     status.activity = activity_;
-    if (activity_ != Activity::Stopped && cursor_ < items_.size())
+    if (activity_ != Activity::Stopped && cursor_ < items_.size()) {
         status.currentClip = items_[cursor_]->sourcePath();
+        status.currentItem = static_cast<int>(cursor_);
+    }
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
@@ -203,24 +208,7 @@ void PlaybackQueue::setOutputAvailable(bool available)
             return;
         outputAvailable_ = available;
     }
-    notifyStatus();
-}
-
-void PlaybackQueue::setStatusListener(std::function<void()> listener)
-{
-    std::lock_guard lock(mutex_);
-    listener_ = std::move(listener);
-}
-
-void PlaybackQueue::notifyStatus()
-{
-    std::function<void()> listener;
-    {
-        std::lock_guard lock(mutex_);
-        listener = listener_;
-    }
-    if (listener)
-        listener();
+    emit changed();
 }
 
 } // namespace ljudora
