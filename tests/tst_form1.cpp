@@ -6,8 +6,8 @@
 #include "Label.h"
 #include "PlayerStrip.h"
 #include "RunWindow.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
 #include "support/ShowActive.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ClipPlayer.h"
 #include "Error.h"
-#include "support/ClipDir.h"
+#include "fixtures/ClipDir.h"
 
 #include <QProcess>
 #include <QTest>
