@@ -22,7 +22,7 @@ bool writtenAsCodePoint(char32_t c)
 }
 } // namespace
 
-QString messageText(QStringView text)
+QString messageText(QStringView text, const std::function<bool(char32_t)>& shown)
 {
     QString out;
     out.reserve(text.size());
@@ -34,7 +34,7 @@ QString messageText(QStringView text)
             c = QChar::surrogateToUcs4(unit, text[i + 1]);
             units = 2;
         }
-        if (writtenAsCodePoint(c))
+        if (writtenAsCodePoint(c) || (shown && !shown(c)))
             out += QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
         else
             out += text.mid(i, units);

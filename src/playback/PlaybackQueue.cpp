@@ -1,6 +1,7 @@
 #include "PlaybackQueue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ljudora {
 
@@ -17,9 +18,12 @@ PlaybackQueue::PlaybackQueue() = default;
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
-    std::lock_guard lock(mutex_);
-    totalFrames_ += lengthOf(entry);
-    items_.push_back(entry);
+    {
+        std::lock_guard lock(mutex_);
+        totalFrames_ += lengthOf(entry);
+        items_.push_back(entry);
+    }
+    emit changed();
 }
 
 void PlaybackQueue::clear()
@@ -43,17 +47,32 @@ void PlaybackQueue::clear()
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::play()
 {
+    playOrReplayFrom(std::numeric_limits<size_t>::max());
+}
+
+void PlaybackQueue::playOrReplayFrom(size_t first)
+{
     {
         std::lock_guard lock(mutex_);
+        // Decided under the lock: the output thread may be finishing the last item just now.
+        if (cursor_ >= items_.size() && first < items_.size()) {
+            cursor_ = first;
+            offset_ = 0;
+            framesBeforeCursor_ = 0;
+            for (size_t i = 0; i < first; ++i)
+                framesBeforeCursor_ += lengthOf(items_[i]);
+        }
         if (cursor_ < items_.size())
             activity_ = Activity::Playing;
+        skippedClip_.clear();
+        skipReason_.clear();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::pause()
@@ -64,7 +83,7 @@ void PlaybackQueue::pause()
             activity_ = Activity::Paused;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::stop()
@@ -77,7 +96,7 @@ void PlaybackQueue::stop()
         activity_ = Activity::Stopped;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::setGains(float left, float right)
@@ -153,7 +172,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             becameInactive_.notify_all();
     }
     if (statusChanged)
-        notifyStatus();
+        emit changed();
     return {written, stillActive};
 }
 
@@ -185,8 +204,10 @@ PlaybackStatus PlaybackQueue::status() const
     std::lock_guard lock(mutex_);
     PlaybackStatus status;
     status.activity = activity_;
-    if (activity_ != Activity::Stopped && cursor_ < items_.size())
+    if (activity_ != Activity::Stopped && cursor_ < items_.size()) {
         status.currentClip = items_[cursor_]->sourcePath();
+        status.currentItem = static_cast<int>(cursor_);
+    }
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
@@ -203,24 +224,7 @@ void PlaybackQueue::setOutputAvailable(bool available)
             return;
         outputAvailable_ = available;
     }
-    notifyStatus();
-}
-
-void PlaybackQueue::setStatusListener(std::function<void()> listener)
-{
-    std::lock_guard lock(mutex_);
-    listener_ = std::move(listener);
-}
-
-void PlaybackQueue::notifyStatus()
-{
-    std::function<void()> listener;
-    {
-        std::lock_guard lock(mutex_);
-        listener = listener_;
-    }
-    if (listener)
-        listener();
+    emit changed();
 }
 
 } // namespace ljudora

@@ -3,10 +3,9 @@
 #include "Clip.h"
 #include "PlaybackStatus.h"
 
-#include <atomic>
+#include <QObject>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,8 +14,10 @@ namespace ljudora {
 // The playlist and the play head. The window's thread appends and commands; one output
 // thread (or a test, offline) pulls audio with render(). Clips are rendered back to back with
 // nothing between them, so consecutive clips join sample for sample.
-class PlaybackQueue
+class PlaybackQueue : public QObject
 {
+    Q_OBJECT
+
 public:
     PlaybackQueue();
 
@@ -26,8 +27,12 @@ public:
     // Empties the playlist. A clip sounding at that moment fades out within a few
     // milliseconds instead of playing on, so a clear is heard at once.
     void clear();
-    // Plays from the first item not yet played (or resumes a pause).
+    // Plays from the first item not yet played (or resumes a pause). The note of a skipped
+    // clip ends here: it was about the pass before.
     void play();
+    // The same, but with nothing left to play it plays again from item `first` (the start of
+    // the last pass), so the last word can be heard again.
+    void playOrReplayFrom(size_t first);
     void pause();
     // Stops now; everything queued so far counts as played.
     void stop();
@@ -49,13 +54,16 @@ public:
 
     PlaybackStatus status() const;
     void setOutputAvailable(bool available);
-    // Called on the output thread whenever the status changes; must not block.
-    void setStatusListener(std::function<void()> listener);
 
     static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
 
+signals:
+    // Something status() reports may have changed. Emitted on the thread that changed it (the
+    // output thread, for what rendering does), never while the queue's lock is held: connect
+    // queued, or to something thread-safe.
+    void changed();
+
 private:
-    void notifyStatus();
     bool activeLocked() const;
 
     mutable std::mutex mutex_;
@@ -77,7 +85,6 @@ private:
     QString skippedClip_;
     QString skipReason_;
     bool outputAvailable_ = true;
-    std::function<void()> listener_;
 };
 
 } // namespace ljudora

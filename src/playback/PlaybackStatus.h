@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
+#include <functional>
 
 namespace ljudora {
 
@@ -15,15 +17,24 @@ struct PlaybackStatus
     };
 
     Activity activity = Activity::Stopped;
-    QString currentClip; // the clip sounding now, when playing
-    QString skippedClip; // the last clip that could not be played
-    QString skipReason;  // why
+    QString currentClip;  // the clip sounding now, when playing or paused
+    int currentItem = -1; // its index in the playlist since the last clear
+    QString skippedClip;  // the last clip that could not be played
+    QString skipReason;   // why
     bool outputAvailable = true;
     long long playedFrames = 0; // of the whole playlist
     long long totalFrames = 0;
 
-    // One line for the display, in the program's language.
-    QString text() const;
+    // One line for the display, in plain Swedish: "Spelar: h", "Inget ljud för ©",
+    // "Inget ljud ut". Characters that cannot be shown (`shown` says which can) are named by
+    // their code point.
+    QString text(const std::function<bool(char32_t)>& shown = {}) const;
+    // The letter a clip path is for, as a teacher would name it ("mellanslag" for the blank).
+    static QString keyName(const QString& clipPath);
+
+    bool operator==(const PlaybackStatus&) const = default;
 };
 
 } // namespace ljudora
+
+Q_DECLARE_METATYPE(ljudora::PlaybackStatus)

@@ -77,8 +77,9 @@ Label* makeLabel(QWidget* parent, const char* name, const QString& caption, QRec
 } // namespace
 
 Form1::Form1(Form1Options options, QWidget* parent)
-    : QWidget(parent), player_(std::make_unique<ClipPlayer>(PlayerSettings{}, options.output,
-                                                            std::move(options.clips))),
+    : QWidget(parent),
+      player_(std::make_unique<ClipPlayer>(std::move(options.playerSettings), options.output,
+                                           std::move(options.clips))),
       wrappedPlayer_(options.wrapPlayer ? options.wrapPlayer(*player_) : nullptr),
       operations_(wrappedPlayer_ ? wrappedPlayer_.get() : player_.get())
 {
@@ -120,9 +121,15 @@ Form1::Form1(Form1Options options, QWidget* parent)
         std::make_unique<Cells>(Cells{LabelCell(*Label1), LabelCell(*Label2), LabelCell(*Label3),
                                       LabelCell(*Label4), LabelCell(*Label5)});
 
-    WindowsMediaPlayer1 = new PlayerStrip(*player_, this);
+    WindowsMediaPlayer1 = new PlayerStrip(this);
     WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
-    WindowsMediaPlayer1->setGeometry(twips.rect(0, playerTop, paperWidth, 975));
+    const PlayerSettings& stored = player_->settings();
+    WindowsMediaPlayer1->setGeometry(twips.rect(0, playerTop, twipsFromHimetric(stored.extentWidth),
+                                                twipsFromHimetric(stored.extentHeight)));
+    WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight - playerTop));
+    WindowsMediaPlayer1->setEnabled(stored.enabled);
+    WindowsMediaPlayer1->setContextMenuEnabled(stored.enableContextMenu);
+    wirePlayerStrip();
 
     play = new QPushButton(playCaption, this);
     play->setObjectName(QStringLiteral("play"));
@@ -155,7 +162,8 @@ Form1::Form1(Form1Options options, QWidget* parent)
     play->setDefault(true);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
-    talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *operations_);
+    paperMap_ = std::make_unique<PaperMap>(*operations_, *Label5);
+    talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *paperMap_);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -171,10 +179,34 @@ Form1::Form1(Form1Options options, QWidget* parent)
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
-Form1::~Form1()
+Form1::~Form1() = default;
+
+void Form1::wirePlayerStrip()
 {
-    // The player's thread may still report; the strip it reports to goes with the window.
-    player_->setStatusListener({});
+    PlayerStrip* strip = WindowsMediaPlayer1;
+    ClipPlayer* player = player_.get();
+    connect(player, &ClipPlayer::statusChanged, strip, &PlayerStrip::showStatus);
+    connect(player, &ClipPlayer::positionChanged, strip, &PlayerStrip::showPosition);
+    connect(player, &ClipPlayer::volumeChanged, strip, &PlayerStrip::showVolume);
+    connect(player, &ClipPlayer::mutedChanged, strip, &PlayerStrip::showMuted);
+    // The strip's play replays the last word once everything has been played.
+    connect(strip, &PlayerStrip::playClicked, player,
+            [this, player] { player->playOrReplayFrom(paperMap_->firstItemOfLastPass()); });
+    connect(player, &ClipPlayer::currentItemChanged, this, &Form1::showSounding);
+    connect(strip, &PlayerStrip::pauseClicked, player, &ClipPlayer::pause);
+    connect(strip, &PlayerStrip::stopClicked, player, &ClipPlayer::stop);
+    connect(strip, &PlayerStrip::volumeChangeRequested, player, &ClipPlayer::setVolume);
+    connect(strip, &PlayerStrip::muteToggled, player, &ClipPlayer::setMuted);
+    const PlaybackStatus now = player->status();
+    strip->showStatus(now);
+    strip->showPosition(now.playedFrames, now.totalFrames);
+    strip->showVolume(player->volume());
+    strip->showMuted(player->isMuted());
+}
+
+void Form1::showSounding(int item)
+{
+    Label5->setHighlight(paperMap_->rangeOf(item));
 }
 
 QList<QWidget*> Form1::controlsInView() const
@@ -188,14 +220,16 @@ void Form1::play_Click()
     // Announced once the pass is over, also when it failed half-way.
     const auto announce =
         qScopeGuard([&] { LabelAccessible::announceAppended(*Label5, paperBefore); });
+    paperMap_->beginPass();
     talkPass_->run();
 }
 
 void Form1::Command1_Click()
 {
-    operations_->currentPlaylist().clear();
+    paperMap_->currentPlaylist().clear();
     const QString before = Label5->caption();
     cells_->paper.setText(QString());
+    Label5->setHighlight({});
     LabelAccessible::announceCleared(*Label5, before);
 }
 
@@ -230,11 +264,12 @@ void Form1::guarded(const std::function<void()>& handler, bool isTalkPass)
         failure = e.message();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Okänt fel");
     }
     if (isTalkPass) {
         // A pass that stopped half-way must not be the start of the next one.
-        TalkState state = cells_->state();
-        restoreIdleState(state);
+        talkPass_->abandon();
     }
     auto* box = new QMessageBox(QMessageBox::Critical, programName, failure, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("errorBox"));

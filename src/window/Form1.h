@@ -3,6 +3,7 @@
 #include "ClipPlayer.h"
 #include "LabelCell.h"
 #include "LineEditTextBox.h"
+#include "PaperMap.h"
 #include "TalkPass.h"
 
 #include <QWidget>
@@ -24,6 +25,14 @@ struct Form1Options
     ClipFolder clips;
     // Lets tests put a player that fails on purpose between the handlers and the real one.
     std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrapPlayer;
+    PlayerSettings playerSettings;
+
+    static Form1Options withOutput(OutputTarget output)
+    {
+        Form1Options options;
+        options.output = std::move(output);
+        return options;
+    }
 };
 
 // The program's only window: the text box, the talk and clear buttons, the paper, the player
@@ -33,6 +42,7 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // Throws Error when the player cannot be made (settings it refuses, no output thread).
     explicit Form1(Form1Options options = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -61,6 +71,8 @@ private:
     void Timer1_Timer();
     // The timer's tick through the event boundary; also run once a held button is released.
     void tick();
+    void wirePlayerStrip();
+    void showSounding(int item);
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
@@ -75,6 +87,8 @@ private:
     };
     std::unique_ptr<Cells> cells_;
     std::unique_ptr<LineEditTextBox> textBox_;
+    // Which paper characters each queued item sounds, for the highlight and the replay.
+    std::unique_ptr<PaperMap> paperMap_;
     std::unique_ptr<TalkPass> talkPass_;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;

@@ -41,4 +41,11 @@ private:
     double pixelsPerTwip_;
 };
 
+// An extent in hundredths of a millimetre (as stored for an embedded control), rounded to whole
+// twips first, as it was stored from them.
+constexpr int twipsFromHimetric(int himetric)
+{
+    return (himetric * 1440 + 1270) / 2540;
+}
+
 } // namespace ljudora

@@ -1,0 +1,46 @@
+#include "PaperMap.h"
+
+namespace ljudora {
+
+void PaperMap::beginPass()
+{
+    written_ = paper_.caption().size();
+    passFirst_ = static_cast<int>(ranges_.size());
+}
+
+Label::Range PaperMap::rangeOf(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= ranges_.size())
+        return {};
+    return ranges_[index];
+}
+
+Playlist& PaperMap::currentPlaylist()
+{
+    // Fetched from the player each time, so fetching fails where it failed before.
+    playlist_ = &player_.currentPlaylist();
+    return *this;
+}
+
+void PaperMap::clear()
+{
+    playlist_->clear();
+    ranges_.clear();
+    written_ = 0;
+    passFirst_ = -1;
+    lastPassFirst_ = -1;
+}
+
+void PaperMap::appendItem(const MediaItemPtr& item)
+{
+    playlist_->appendItem(item);
+    const qsizetype end = paper_.caption().size();
+    ranges_.push_back({written_, end - written_});
+    written_ = end;
+    if (passFirst_ >= 0) {
+        lastPassFirst_ = passFirst_;
+        passFirst_ = -1;
+    }
+}
+
+} // namespace ljudora
