@@ -1,0 +1,182 @@
+// How the window looks under the desktop's settings: its places grow with the logical DPI and
+// the default font so that no caption is clipped, and the paper stays black on white with its
+// text whole. Run once as it comes and once at QT_FONT_DPI=144 without Qt's own scaling.
+
+#include "Form1.h"
+#include "Label.h"
+#include "PlayerStrip.h"
+#include "support/ShowActive.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ljudora;
+
+namespace {
+// The window with the application's font set to `points` (0: as it is) while it is made.
+struct Window
+{
+    explicit Window(int points) : saved(QApplication::font())
+    {
+        if (points > 0) {
+            QFont font = saved;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+        }
+        form = std::make_unique<Form1>(Form1Options::withOutput(OutputTarget::offline()));
+    }
+    ~Window()
+    {
+        form.reset();
+        QApplication::setFont(saved);
+    }
+    QWidget* display() const { return form->WindowsMediaPlayer1->focusChain().first(); }
+    // The paper's pixels, after `caption` was read onto it.
+    QImage paperShowing(const QString& caption)
+    {
+        form->Text1->setText(caption);
+        QTest::mouseClick(form->play, Qt::LeftButton);
+        return form->Label5->grab().toImage();
+    }
+
+    QFont saved;
+    std::unique_ptr<Form1> form;
+};
+
+// The smallest rectangle holding every pixel darker than light grey.
+QRect inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 200)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+} // namespace
+
+class WindowLookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qInfo("logical DPI %d, default font %s",
+              QApplication::primaryScreen()->logicalDotsPerInch() > 0
+                  ? int(QApplication::primaryScreen()->logicalDotsPerInch())
+                  : 0,
+              qPrintable(QApplication::font().toString()));
+    }
+
+    void fontSizes_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("default font") << 0;
+        QTest::newRow("14 pt") << 14;
+    }
+
+    void everyCaptionFitsItsControl_data() { fontSizes_data(); }
+    void everyCaptionFitsItsControl()
+    {
+        QFETCH(int, points);
+        Window w(points);
+        Form1& form = *w.form;
+        QVERIFY(test::showActive(form));
+        for (QPushButton* button : {form.play, form.Command1}) {
+            const QFontMetrics metrics(button->font());
+            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2,
+                     qPrintable(button->text()));
+            QVERIFY(metrics.height() <= button->height() - 2);
+        }
+        QVERIFY(QFontMetrics(form.Text1->font()).height() <= form.Text1->height() - 6);
+
+        // The player's display is the part of the player inside the window.
+        QWidget* display = w.display();
+        const QFontMetrics metrics(display->font());
+        QCOMPARE(form.WindowsMediaPlayer1->y() + display->height(), form.height());
+        QVERIFY(metrics.height() <= display->height());
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Inget ljud ut")) < display->width());
+
+        const QRect paperRoom = form.Label5->rect().marginsRemoved(form.Label5->insets());
+        QVERIFY(QFontMetrics(form.Label5->font()).height() <= paperRoom.height());
+    }
+
+    void placesKeepTheirProportions_data() { fontSizes_data(); }
+    void placesKeepTheirProportions()
+    {
+        QFETCH(int, points);
+        Window w(points);
+        Form1& form = *w.form;
+        // What hides the working cells and the address hides them at any size.
+        for (Label* cell : {form.Label1, form.Label2, form.Label3, form.Label4})
+            QVERIFY(form.Label5->geometry().contains(cell->geometry()));
+        QVERIFY(form.WindowsMediaPlayer1->geometry().contains(form.Label6->geometry()));
+        QVERIFY(form.WindowsMediaPlayer1->geometry().top() <= form.Label5->geometry().bottom());
+        QVERIFY(form.Command1->geometry().intersects(form.play->geometry()));
+        const double scale = form.width() / 312.0;
+        QVERIFY(scale >= 1);
+        QVERIFY(std::abs(form.height() - 162 * scale) <= 2);
+        QVERIFY(std::abs(form.Label5->width() - 313 * scale) <= 2);
+        if (points == 0 && QApplication::primaryScreen()->logicalDotsPerInch() == 96)
+            QCOMPARE(form.size(), QSize(312, 162)); // the table's places, exactly
+        if (points == 0 && QApplication::primaryScreen()->logicalDotsPerInch() == 144)
+            QVERIFY(std::abs(scale - 1.5) < 0.02);
+    }
+
+    void paperIsBlackOnWhiteUnderADarkPalette()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        const QPalette saved = QApplication::palette();
+        QApplication::setPalette(dark);
+        auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        const QImage paper = w.paperShowing(QStringLiteral("hej d\u00e5"));
+        QCOMPARE(paper.pixelColor(paper.width() - 4, paper.height() / 2), QColor(Qt::white));
+        int dark_pixels = 0;
+        for (int y = 0; y < paper.height(); ++y)
+            for (int x = 0; x < paper.width(); ++x)
+                dark_pixels += paper.pixelColor(x, y).lightness() < 64;
+        QVERIFY2(dark_pixels > 30, qPrintable(QString::number(dark_pixels)));
+    }
+
+    void accentsAndDescendersAreWholeOnThePaper_data() { fontSizes_data(); }
+    void accentsAndDescendersAreWholeOnThePaper()
+    {
+        QFETCH(int, points);
+        Window w(points);
+        QVERIFY(test::showActive(*w.form));
+        const QImage paper = w.paperShowing(QStringLiteral("\u00c5\u00c4\u00d6jgy"));
+        const QRect ink = inkOf(paper);
+        QVERIFY(!ink.isEmpty());
+        // Clear of every edge, and of the strip of paper that the player covers.
+        const int covered =
+            w.form->Label5->geometry().bottom() - w.form->WindowsMediaPlayer1->y() + 1;
+        QVERIFY2(ink.top() > 0 && ink.left() > 0, qPrintable(QString::number(ink.top())));
+        QVERIFY(ink.bottom() < paper.height() - 1 - covered);
+    }
+
+    void aLongWordWrapsInsideThePaper()
+    {
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        const QImage paper = w.paperShowing(QString(80, u'm'));
+        const QRect ink = inkOf(paper);
+        const int lineHeight = QFontMetrics(w.form->Label5->font()).height();
+        QVERIFY(ink.right() < paper.width() - 1);
+        QVERIFY2(ink.height() > lineHeight, "the word goes on on a second line");
+    }
+};
+
+QTEST_MAIN(WindowLookTest)
+#include "tst_window_look.moc"
