@@ -17,13 +17,15 @@ done
 
 wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$wanted" ] || { echo "no StartupWMClass in $desktop"; exit 1; }
-# WM_CLASS(STRING) = "ljudora", "Ljudora": instance, then class.
-class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
+# WM_CLASS(STRING) = "ljudora", "Ljudora": instance, then class. Read until both are there:
+# a busy machine may show the window before the server has every property.
+class= icon=
+for _ in $(seq 50); do
+    class=$(xprop -id "$win" WM_CLASS 2>/dev/null | sed -n 's/.*= ".*", "\(.*\)"$/\1/p' || true)
+    icon=$(xprop -id "$win" -notype _NET_WM_ICON 2>/dev/null | head -c 200 || true)
+    [ "$class" = "$wanted" ] && [[ $icon == *"_NET_WM_ICON"*"="* ]] && break
+    sleep 0.1
+done
 [ "$class" = "$wanted" ] || { echo "window class '$class', desktop file says '$wanted'"; exit 1; }
-
-icon=$(xprop -id "$win" -notype _NET_WM_ICON | head -c 200)
-case $icon in
-*"_NET_WM_ICON"*"="*) ;;
-*) echo "the window has no icon: $icon"; exit 1 ;;
-esac
+[[ $icon == *"_NET_WM_ICON"*"="* ]] || { echo "the window has no icon: $icon"; exit 1; }
 echo "window class $class, with an icon"
