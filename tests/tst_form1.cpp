@@ -13,7 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -590,18 +590,19 @@ private slots:
     void closingTheWindowWhileSoundPlaysEndsCleanly()
     {
         QTemporaryDir tmp;
-        auto form = std::make_unique<Form1>(
-            Form1Options::withOutput(OutputTarget::wavFile(tmp.path() + "/x.wav")));
+        const QString wav = tmp.path() + "/x.wav";
+        auto form = std::make_unique<Form1>(Form1Options::withOutput(OutputTarget::wavFile(wav)));
         QVERIFY(showActive(*form));
         form->Text1->setText(QString(2000, QChar('a')) + "bc");
         QTest::mouseClick(form->play, Qt::LeftButton);
         QTest::qWait(20);
-        QElapsedTimer closing;
-        closing.start();
         form->close();
-        form.reset(); // with the output thread still writing and reporting
-        QVERIFY(closing.elapsed() < 5000);
+        form.reset();     // with the output thread still writing and reporting
         QTest::qWait(50); // whatever was posted to the dead window is dropped
+        // The file was finished: its header counts what was written.
+        const size_t frames = test::readWav(wav).frames();
+        QVERIFY(frames > 0);
+        QCOMPARE(frames, size_t(QFileInfo(wav).size() - 44) / 4);
     }
 
     void playerDisplayNamesAMissingClip()

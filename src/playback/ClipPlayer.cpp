@@ -17,7 +17,7 @@ ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder 
     connect(&queue_, &PlaybackQueue::changed, this, &ClipPlayer::statusMayHaveChanged,
             Qt::DirectConnection);
     positionTimer_.setInterval(positionIntervalMs);
-    connect(&positionTimer_, &QTimer::timeout, this, &ClipPlayer::publishPosition);
+    connect(&positionTimer_, &QTimer::timeout, this, [this] { publishPosition(queue_.status()); });
     output_ = makeAudioOutput(output, queue_);
 }
 
@@ -119,7 +119,7 @@ void ClipPlayer::publishStatus()
         publishedItem_ = status.currentItem;
         emit currentItemChanged(publishedItem_);
     }
-    publishPosition();
+    publishPosition(status);
     // The position has a signal of its own; the status is news only when the rest changes.
     PlaybackStatus shown = status;
     shown.playedFrames = shown.totalFrames = 0;
@@ -129,9 +129,8 @@ void ClipPlayer::publishStatus()
     }
 }
 
-void ClipPlayer::publishPosition()
+void ClipPlayer::publishPosition(const PlaybackStatus& status)
 {
-    const PlaybackStatus status = queue_.status();
     if (status.playedFrames == publishedPlayed_ && status.totalFrames == publishedTotal_)
         return;
     publishedPlayed_ = status.playedFrames;

@@ -85,7 +85,7 @@ private:
     // Any thread: asks for one publishStatus on the player's thread.
     void statusMayHaveChanged();
     void publishStatus();
-    void publishPosition();
+    void publishPosition(const PlaybackStatus& status);
 
     PlayerSettings settings_;
     ClipLibrary library_; // before the queue: it owns the entries the queue points to

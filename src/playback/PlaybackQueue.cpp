@@ -18,12 +18,11 @@ PlaybackQueue::PlaybackQueue() = default;
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
-    {
-        std::lock_guard lock(mutex_);
-        totalFrames_ += lengthOf(entry);
-        items_.push_back(entry);
-    }
-    emit changed();
+    // No changed(): appending is the talk pass's hot path, and the new length is news with the
+    // play() that follows, or with the next position while playing.
+    std::lock_guard lock(mutex_);
+    totalFrames_ += lengthOf(entry);
+    items_.push_back(entry);
 }
 
 void PlaybackQueue::clear()

@@ -58,9 +58,9 @@ public:
     static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
 
 signals:
-    // Something status() reports may have changed. Emitted on the thread that changed it (the
-    // output thread, for what rendering does), never while the queue's lock is held: connect
-    // queued, or to something thread-safe.
+    // Something status() reports may have changed (all but append() say so). Emitted on the thread
+    // that changed it (the output thread, for what rendering does), never while the queue's lock is
+    // held: connect queued, or to something thread-safe.
     void changed();
 
 private:

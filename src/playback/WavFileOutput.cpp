@@ -70,9 +70,11 @@ WavFileOutput::~WavFileOutput()
     changed_.notify_all();
     thread_.join();
     finishHeader();
+    // Nobody is left to ask failure() after this: a close that fails says so itself.
+    const bool failedBefore = failed_;
     if (std::fclose(file_.release()) != 0)
         fail("close");
-    if (failed_)
+    if (failed_ && !failedBefore)
         std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(failure()));
 }
 

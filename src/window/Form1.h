@@ -42,7 +42,8 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    // Throws Error when the player cannot be made (settings it refuses, no output thread).
+    // Throws when the player cannot be made: settings it refuses (PlayerError), an output
+    // thread that cannot start (std::system_error).
     explicit Form1(Form1Options options = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
