@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The window as a screen reader sees it, over AT-SPI.
 
-    dbus-run-session -- xvfb-run -a /usr/bin/python3 tst_accessibility.py BUILD/bin/ljudora
+    dbus-run-session -- tools/with-sound-server xvfb-run -a \
+        /usr/bin/python3 tst_accessibility.py BUILD/bin/ljudora
 
 Starts the program with accessibility on and reads its tree the way Orca does.
 """
@@ -56,13 +57,15 @@ class Accessibility(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   LC_ALL="C.UTF-8", PULSE_SERVER="unix:/nonexistent/ljudora-a11y-test")
+                   LC_ALL="C.UTF-8")
         cls.process = subprocess.Popen([PROGRAM], env=env)
         cls.inserted = []
         cls.removed = []
+        cls.names = []
         cls.listener = Atspi.EventListener.new(cls.on_event)
         cls.listener.register("object:text-changed:insert")
         cls.listener.register("object:text-changed:delete")
+        cls.listener.register("object:property-change:accessible-name")
 
         def application():
             desktop = Atspi.get_desktop(0)
@@ -81,9 +84,10 @@ class Accessibility(unittest.TestCase):
 
     @classmethod
     def on_event(cls, event):
-        if event.source.get_name() != "Pappret":
-            return
-        (cls.inserted if event.type.endswith("insert") else cls.removed).append(event.any_data)
+        if event.type.startswith("object:property-change"):
+            cls.names.append(event.source.get_name())
+        elif event.source.get_name() == "Pappret":
+            (cls.inserted if event.type.endswith("insert") else cls.removed).append(event.any_data)
 
     def control(self, name):
         for node in descendants(self.frame):
@@ -137,6 +141,16 @@ class Accessibility(unittest.TestCase):
         Atspi.Action.do_action(self.control("Rensa pappret"), 0)
         wait_for(lambda: text_of(paper) == "", "an empty paper")
         wait_for(lambda: "hejdå" in self.removed, "the paper announcing the clear")
+
+    def test_the_status_is_read_and_announced(self):
+        player = self.control("Spelare")
+        display = children(player)[0]
+        self.assertEqual(display.get_role(), Atspi.Role.LABEL)
+        wait_for(lambda: display.get_name() == "Stoppad", "the status of a quiet player")
+        Atspi.EditableText.set_text_contents(self.control("Text att läsa upp"), "sol")
+        Atspi.Action.do_action(self.control("Prata"), 0)
+        wait_for(lambda: "Spelar: s" in self.names, "the status announcing the s")
+        wait_for(lambda: display.get_name() == "Stoppad", "the status after the word")
 
 
 if __name__ == "__main__":
