@@ -59,7 +59,7 @@ QMargins paperInsets(const QFont& font, const TwipScale& scale)
     const int overshoot =
         std::max(0, -metrics.tightBoundingRect(QStringLiteral("\u00c5\u00c4\u00c9")).top() -
                         metrics.ascent());
-    const int side = std::max(2, scale(30));
+    const int side = std::max(2, scale(30)); // two pixels at 96 dpi
     const int covered = scale(paperTop + paperHeight) - scale(playerTop);
     return {side, std::max(side, overshoot + 1), side, std::max(0, covered) + 1};
 }
