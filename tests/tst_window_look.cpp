@@ -65,10 +65,8 @@ class WindowLookTest : public QObject
 private slots:
     void initTestCase()
     {
-        qInfo("logical DPI %d, default font %s",
-              QApplication::primaryScreen()->logicalDotsPerInch() > 0
-                  ? int(QApplication::primaryScreen()->logicalDotsPerInch())
-                  : 0,
+        qInfo("logical DPI %g, default font %s",
+              QApplication::primaryScreen()->logicalDotsPerInch(),
               qPrintable(QApplication::font().toString()));
     }
 
