@@ -213,6 +213,29 @@ private slots:
         QTRY_COMPARE(strip.displayText(), QStringLiteral("Spelar: a")); // the note has ended
     }
 
+    void statusNamesACharacterPastFfffWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        // Each half is a key with no clip; the note names the character. The face is in the
+        // display's font, the flamingo is not.
+        QTest::newRow("shown") << "a\U0001F600"
+                               << "Inget ljud f\u00f6r \U0001F600";
+        QTest::newRow("not shown") << "a\U0001F9A9"
+                                   << "Inget ljud f\u00f6r U+1F9A9";
+    }
+
+    void statusNamesACharacterPastFfffWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        Window w;
+        w.read(typed);
+        w.renderToTheEnd();
+        QTRY_COMPARE(w.form.WindowsMediaPlayer1->displayText(), line);
+        QCOMPARE(w.form.Label5->caption(), typed);
+    }
+
     void statusNamesWhatItCannotShowByCodePoint_data()
     {
         QTest::addColumn<QString>("key");

@@ -43,6 +43,7 @@ void PlaybackQueue::clear()
         activity_ = Activity::Stopped;
         skippedClip_.clear();
         skipReason_.clear();
+        skippedItem_ = -1;
         if (!activeLocked())
             becameInactive_.notify_all();
     }
@@ -70,6 +71,7 @@ void PlaybackQueue::playOrReplayFrom(size_t first)
             activity_ = Activity::Playing;
         skippedClip_.clear();
         skipReason_.clear();
+        skippedItem_ = -1;
     }
     emit changed();
 }
@@ -140,6 +142,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             if (!entry->playable()) {
                 skippedClip_ = entry->sourcePath();
                 skipReason_ = entry->problem();
+                skippedItem_ = static_cast<int>(cursor_);
                 ++cursor_;
                 offset_ = 0;
                 statusChanged = true;
@@ -209,6 +212,7 @@ PlaybackStatus PlaybackQueue::status() const
     }
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
+    status.skippedItem = skippedItem_;
     status.outputAvailable = outputAvailable_;
     status.playedFrames = framesBeforeCursor_ + static_cast<long long>(offset_);
     status.totalFrames = totalFrames_;

@@ -84,6 +84,7 @@ private:
 
     QString skippedClip_;
     QString skipReason_;
+    int skippedItem_ = -1;
     bool outputAvailable_ = true;
 };
 

@@ -21,6 +21,7 @@ struct PlaybackStatus
     int currentItem = -1; // its index in the playlist since the last clear
     QString skippedClip;  // the last clip that could not be played
     QString skipReason;   // why
+    int skippedItem = -1; // its index in the playlist
     bool outputAvailable = true;
     long long playedFrames = 0; // of the whole playlist
     long long totalFrames = 0;

@@ -120,6 +120,7 @@ Form1::Form1(Form1Options options, QWidget* parent)
     cells_ =
         std::make_unique<Cells>(Cells{LabelCell(*Label1), LabelCell(*Label2), LabelCell(*Label3),
                                       LabelCell(*Label4), LabelCell(*Label5)});
+    paperMap_ = std::make_unique<PaperMap>(*operations_, *Label5);
 
     WindowsMediaPlayer1 = new PlayerStrip(this);
     WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
@@ -162,7 +163,6 @@ Form1::Form1(Form1Options options, QWidget* parent)
     play->setDefault(true);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
-    paperMap_ = std::make_unique<PaperMap>(*operations_, *Label5);
     talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *paperMap_);
 
     Timer1 = new QTimer(this);
@@ -185,7 +185,7 @@ void Form1::wirePlayerStrip()
 {
     PlayerStrip* strip = WindowsMediaPlayer1;
     ClipPlayer* player = player_.get();
-    connect(player, &ClipPlayer::statusChanged, strip, &PlayerStrip::showStatus);
+    connect(player, &ClipPlayer::statusChanged, this, &Form1::showStatus);
     connect(player, &ClipPlayer::positionChanged, strip, &PlayerStrip::showPosition);
     connect(player, &ClipPlayer::volumeChanged, strip, &PlayerStrip::showVolume);
     connect(player, &ClipPlayer::mutedChanged, strip, &PlayerStrip::showMuted);
@@ -198,7 +198,7 @@ void Form1::wirePlayerStrip()
     connect(strip, &PlayerStrip::volumeChangeRequested, player, &ClipPlayer::setVolume);
     connect(strip, &PlayerStrip::muteToggled, player, &ClipPlayer::setMuted);
     const PlaybackStatus now = player->status();
-    strip->showStatus(now);
+    showStatus(now);
     strip->showPosition(now.playedFrames, now.totalFrames);
     strip->showVolume(player->volume());
     strip->showMuted(player->isMuted());
@@ -207,6 +207,19 @@ void Form1::wirePlayerStrip()
 void Form1::showSounding(int item)
 {
     Label5->setHighlight(paperMap_->rangeOf(item));
+}
+
+void Form1::showStatus(PlaybackStatus status)
+{
+    // Half of a character past U+FFFF has no clip of its own; the note names the character it
+    // is half of, as the paper shows it.
+    const QString key = PlaybackStatus::keyName(status.skippedClip);
+    if (key.size() == 1 && key.at(0).isSurrogate()) {
+        const QString whole = paperMap_->wholeTextOf(status.skippedItem);
+        if (whole.size() == 2 && whole.contains(key))
+            status.skippedClip = TalkPass::clipPath(whole);
+    }
+    WindowsMediaPlayer1->showStatus(status);
 }
 
 QList<QWidget*> Form1::controlsInView() const

@@ -74,6 +74,7 @@ private:
     void tick();
     void wirePlayerStrip();
     void showSounding(int item);
+    void showStatus(PlaybackStatus status);
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 

@@ -15,6 +15,21 @@ Label::Range PaperMap::rangeOf(int index) const
     return ranges_[index];
 }
 
+QString PaperMap::wholeTextOf(int index) const
+{
+    const Label::Range range = rangeOf(index);
+    const QString& paper = paper_.caption();
+    qsizetype start = range.start;
+    qsizetype end = std::min(range.start + range.length, paper.size());
+    if (start >= end)
+        return {};
+    if (paper.at(start).isLowSurrogate() && start > 0 && paper.at(start - 1).isHighSurrogate())
+        --start;
+    if (paper.at(end - 1).isHighSurrogate() && end < paper.size() && paper.at(end).isLowSurrogate())
+        ++end;
+    return paper.mid(start, end - start);
+}
+
 Playlist& PaperMap::currentPlaylist()
 {
     // Fetched from the player each time, so fetching fails where it failed before.

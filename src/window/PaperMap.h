@@ -20,6 +20,9 @@ public:
 
     // The paper's characters sounded by playlist item `index`; empty for none.
     Label::Range rangeOf(int index) const;
+    // Those characters as text, widened to whole code points: a character past U+FFFF is
+    // read as two halves, one item each, and either half stands for the whole.
+    QString wholeTextOf(int index) const;
     // The first item queued by the last pass that queued any, or -1.
     int firstItemOfLastPass() const { return lastPassFirst_; }
 
