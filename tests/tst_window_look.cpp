@@ -58,6 +58,28 @@ QRect inkOf(const QImage& image)
 }
 } // namespace
 
+void checkCaptionsFit(const Window& w)
+{
+    Form1& form = *w.form;
+    for (QPushButton* button : {form.play, form.Command1}) {
+        const QFontMetrics metrics(button->font());
+        QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2,
+                 qPrintable(button->text()));
+        QVERIFY(metrics.height() <= button->height() - 2);
+    }
+    QVERIFY(QFontMetrics(form.Text1->font()).height() <= form.Text1->height() - 6);
+
+    // The player's display is the part of the player inside the window.
+    QWidget* display = w.display();
+    const QFontMetrics metrics(display->font());
+    QCOMPARE(form.WindowsMediaPlayer1->y() + display->height(), form.height());
+    QVERIFY(metrics.height() <= display->height());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("Inget ljud ut")) < display->width());
+
+    const QRect paperRoom = form.Label5->rect().marginsRemoved(form.Label5->insets());
+    QVERIFY(QFontMetrics(form.Label5->font()).height() <= paperRoom.height());
+}
+
 class WindowLookTest : public QObject
 {
     Q_OBJECT
@@ -82,25 +104,22 @@ private slots:
     {
         QFETCH(int, points);
         Window w(points);
-        Form1& form = *w.form;
-        QVERIFY(test::showActive(form));
-        for (QPushButton* button : {form.play, form.Command1}) {
-            const QFontMetrics metrics(button->font());
-            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2,
-                     qPrintable(button->text()));
-            QVERIFY(metrics.height() <= button->height() - 2);
-        }
-        QVERIFY(QFontMetrics(form.Text1->font()).height() <= form.Text1->height() - 6);
+        QVERIFY(test::showActive(*w.form));
+        checkCaptionsFit(w);
+    }
 
-        // The player's display is the part of the player inside the window.
-        QWidget* display = w.display();
-        const QFontMetrics metrics(display->font());
-        QCOMPARE(form.WindowsMediaPlayer1->y() + display->height(), form.height());
-        QVERIFY(metrics.height() <= display->height());
-        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Inget ljud ut")) < display->width());
-
-        const QRect paperRoom = form.Label5->rect().marginsRemoved(form.Label5->insets());
-        QVERIFY(QFontMetrics(form.Label5->font()).height() <= paperRoom.height());
+    void aNewFontWhileRunningGivesTheCaptionsRoom()
+    {
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        const QSize before = w.form->size();
+        QFont larger = QApplication::font();
+        larger.setPointSize(16);
+        QApplication::setFont(larger);
+        QTRY_VERIFY(w.form->play->width() > before.width() * 89 / 312);
+        QTRY_VERIFY(w.form->width() > before.width());
+        QTRY_VERIFY(w.form->height() > before.height());
+        checkCaptionsFit(w);
     }
 
     void placesKeepTheirProportions_data() { fontSizes_data(); }

@@ -9,6 +9,7 @@
 #include "WindowAccessible.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -64,12 +65,11 @@ QMargins paperInsets(const QFont& font, const TwipScale& scale)
     return {side, std::max(side, overshoot + 1), side, std::max(0, covered) + 1};
 }
 
-Label* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect place,
+Label* makeLabel(QWidget* parent, const char* name, const QString& caption,
                  const QColor& background, const QColor& text)
 {
     auto* label = new Label(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
     label->setColours(background, text);
     label->setCaption(caption);
     return label;
@@ -94,28 +94,20 @@ Form1::Form1(Form1Options options, QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setWindowIcon(programIcon());
-    const TwipScale twips = layoutScale(*this);
-    resize(twips(clientWidth), twips(clientHeight));
 
     // Created bottom first: later siblings are drawn over earlier ones. The labels lie under
     // every control with a window of its own.
     const QColor labelText = QPalette().color(QPalette::WindowText);
-    Label1 = makeLabel(this, "Label1", TalkStartValues::length, twips.rect(240, 1560, 495, 495),
-                       Qt::black, labelText);
-    Label2 = makeLabel(this, "Label2", TalkStartValues::position, twips.rect(1320, 1440, 735, 735),
-                       Qt::black, labelText);
-    Label3 = makeLabel(this, "Label3", TalkStartValues::clipKey, twips.rect(2520, 1440, 975, 735),
-                       Qt::black, labelText);
-    Label4 = makeLabel(this, "Label4", TalkStartValues::prepared, twips.rect(3720, 1440, 735, 615),
-                       Qt::black, labelText);
+    Label1 = makeLabel(this, "Label1", TalkStartValues::length, Qt::black, labelText);
+    Label2 = makeLabel(this, "Label2", TalkStartValues::position, Qt::black, labelText);
+    Label3 = makeLabel(this, "Label3", TalkStartValues::clipKey, Qt::black, labelText);
+    Label4 = makeLabel(this, "Label4", TalkStartValues::prepared, Qt::black, labelText);
     // The paper is black on white whatever the desktop's colours: it is a sheet of paper.
-    Label5 = makeLabel(this, "Label5", TalkStartValues::paper,
-                       twips.rect(0, paperTop, paperWidth, paperHeight), Qt::white, Qt::black);
-    Label5->setInsets(paperInsets(font(), twips));
+    Label5 = makeLabel(this, "Label5", TalkStartValues::paper, Qt::white, Qt::black);
     Label5->setAccessibleName(QStringLiteral("Pappret"));
     Label5->setAccessibleDescription(QStringLiteral("Det som har lästs upp"));
-    Label6 = makeLabel(this, "Label6", QStringLiteral("https://ljudora.example.org/"),
-                       twips.rect(1920, 2250, 2295, 255), Qt::black, Qt::white);
+    Label6 = makeLabel(this, "Label6", QStringLiteral("https://ljudora.example.org/"), Qt::black,
+                       Qt::white);
     Label6->setAutoFillBackground(false);
     cells_ =
         std::make_unique<Cells>(Cells{LabelCell(*Label1), LabelCell(*Label2), LabelCell(*Label3),
@@ -125,29 +117,26 @@ Form1::Form1(Form1Options options, QWidget* parent)
     WindowsMediaPlayer1 = new PlayerStrip(this);
     WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
     const PlayerSettings& stored = player_->settings();
-    WindowsMediaPlayer1->setGeometry(twips.rect(0, playerTop, twipsFromHimetric(stored.extentWidth),
-                                                twipsFromHimetric(stored.extentHeight)));
-    WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight - playerTop));
     WindowsMediaPlayer1->setEnabled(stored.enabled);
     WindowsMediaPlayer1->setContextMenuEnabled(stored.enableContextMenu);
     wirePlayerStrip();
 
     play = new QPushButton(playCaption, this);
     play->setObjectName(QStringLiteral("play"));
-    play->setGeometry(twips.rect(1680, 600, buttonWidth, buttonHeight));
     play->setAccessibleDescription(QStringLiteral("Läser upp texten bokstav för bokstav"));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips.rect(0, 120, 4575, 375));
     Text1->setMaxLength(std::numeric_limits<int>::max()); // no length limit
     Text1->setAccessibleName(QStringLiteral("Text att läsa upp"));
     Text1->setAccessibleDescription(QStringLiteral("Skriv ett ord och tryck Enter"));
 
     Command1 = new QPushButton(clearCaption, this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips.rect(1680, 960, buttonWidth, buttonHeight));
     Command1->setAccessibleDescription(QStringLiteral("Tömmer pappret och spellistan"));
+
+    layOut();
+    resize(clientSize_);
 
     // Focus order: the player's controls, then play, Text1, Command1.
     QList<QWidget*> chain = WindowsMediaPlayer1->focusChain();
@@ -202,6 +191,41 @@ void Form1::wirePlayerStrip()
     strip->showPosition(now.playedFrames, now.totalFrames);
     strip->showVolume(player->volume());
     strip->showMuted(player->isMuted());
+}
+
+void Form1::layOut()
+{
+    const TwipScale twips = layoutScale(*this);
+    const PlayerSettings& stored = player_->settings();
+    const std::pair<QWidget*, QRect> places[] = {
+        {Command1, twips.rect(1680, 960, buttonWidth, buttonHeight)},
+        {Text1, twips.rect(0, 120, 4575, 375)},
+        {play, twips.rect(1680, 600, buttonWidth, buttonHeight)},
+        {Label6, twips.rect(1920, 2250, 2295, 255)},
+        {Label5, twips.rect(0, paperTop, paperWidth, paperHeight)},
+        {Label4, twips.rect(3720, 1440, 735, 615)},
+        {Label3, twips.rect(2520, 1440, 975, 735)},
+        {Label2, twips.rect(1320, 1440, 735, 735)},
+        {Label1, twips.rect(240, 1560, 495, 495)},
+        {WindowsMediaPlayer1, twips.rect(0, playerTop, twipsFromHimetric(stored.extentWidth),
+                                         twipsFromHimetric(stored.extentHeight))},
+    };
+    for (const auto& [control, place] : places)
+        control->setGeometry(place);
+    Label5->setInsets(paperInsets(font(), twips));
+    WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight - playerTop));
+    clientSize_ = QSize(twips(clientWidth), twips(clientHeight));
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new desktop font while running: the places grow (or shrink) with it, and the window
+    // grows to show what it showed before.
+    if (event->type() == QEvent::FontChange && clientSize_.isValid()) {
+        layOut();
+        resize(size().expandedTo(clientSize_));
+    }
 }
 
 void Form1::showSounding(int item)

@@ -50,23 +50,28 @@ public:
     static constexpr int focusIntervalMs = 2000;
 
     // The controls, under the names the rest of the program knows them by.
-    Label* Label1;
-    Label* Label2;
-    Label* Label3;
-    Label* Label4;
-    Label* Label5;
-    Label* Label6;
-    PlayerStrip* WindowsMediaPlayer1;
-    QPushButton* play;
-    QLineEdit* Text1;
-    QPushButton* Command1;
-    QTimer* Timer1;
+    Label* Label1 = nullptr;
+    Label* Label2 = nullptr;
+    Label* Label3 = nullptr;
+    Label* Label4 = nullptr;
+    Label* Label5 = nullptr;
+    Label* Label6 = nullptr;
+    PlayerStrip* WindowsMediaPlayer1 = nullptr;
+    QPushButton* play = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QTimer* Timer1 = nullptr;
 
     ClipPlayer& player() { return *player_; }
     // What a user can see, in reading order: what a screen reader is shown.
     QList<QWidget*> controlsInView() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Places the controls from their twips for this screen and font.
+    void layOut();
     void play_Click();
     void Command1_Click();
     void Timer1_Timer();
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<LineEditTextBox> textBox_;
     // Which paper characters each queued item sounds, for the highlight and the replay.
     std::unique_ptr<PaperMap> paperMap_;
+    QSize clientSize_; // in pixels, as the last layout made it
     std::unique_ptr<TalkPass> talkPass_;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;
