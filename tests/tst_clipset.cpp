@@ -268,8 +268,12 @@ private slots:
             {QStringLiteral(LJUDORA_SOURCE_DIR "/data/letter-sounds.tsv"), again.path() + "/b"});
         QVERIFY(make.waitForFinished(120000));
         QCOMPARE(make.exitCode(), 0);
-        const QStringList shipped = QDir(clipFolder()).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(QDir(again.path() + "/b").entryList(QDir::Files, QDir::Name), shipped);
+        // ".mp3" (the full stop's pause) is a hidden file.
+        const QStringList shipped =
+            QDir(clipFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(shipped.size(), 78);
+        QCOMPARE(QDir(again.path() + "/b").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 shipped);
         for (const QString& name : shipped)
             QVERIFY2(fileBytes(again.path() + "/b/" + name) == fileBytes(clipFolder() + '/' + name),
                      qPrintable(name));

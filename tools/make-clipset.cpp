@@ -114,6 +114,7 @@ void make(const QString& tablePath, const QString& outDir, bool report)
         fail(QStringLiteral("no temporary folder"));
 
     RowSettings defaults;
+    QStringList made;
     QTextStream in(&table);
     in.setEncoding(QStringConverter::Utf8);
     int line = 0;
@@ -147,6 +148,7 @@ void make(const QString& tablePath, const QString& outDir, bool report)
             }
         }
         write(outDir, key, clip, report);
+        made << key + QStringLiteral(".mp3");
         // An upper-case letter sounds like its lower-case one: the same bytes.
         const QString upper = key.toUpper();
         if (key.size() == 1 && upper != key) {
@@ -155,8 +157,14 @@ void make(const QString& tablePath, const QString& outDir, bool report)
             QFile::remove(to);
             if (!QFile::copy(from, to))
                 fail(QStringLiteral("cannot write %1").arg(to));
+            made << upper + QStringLiteral(".mp3");
         }
     }
+    // A row taken out of the table takes its clip out of the set.
+    for (const QString& name :
+         QDir(outDir).entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden))
+        if (!made.contains(name))
+            QFile::remove(outDir + '/' + name);
 }
 
 } // namespace
