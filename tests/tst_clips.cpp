@@ -227,6 +227,27 @@ private slots:
                  qPrintable(QString::number(loudness(audio))));
     }
 
+    // The edge measure sees a step as a step, and the pipeline's fades as fades.
+    void edgeShapeTellsAStepFromAFade()
+    {
+        MonoAudio cut{44100, {}};
+        cut.samples = tone(150, 0.2, 44100, 0.3);
+        const std::vector<float> overtone = tone(450, 0.2, 44100, 0.1);
+        for (size_t i = 0; i < cut.samples.size(); ++i)
+            cut.samples[i] += overtone[i];
+        // Start and stop at a crest, as a cut recording may.
+        cut.samples.erase(cut.samples.begin(), cut.samples.begin() + 73);
+        MonoAudio faded = cut;
+        pad(cut, 10, 10);
+        const EdgeShape step = edgeShape(cut);
+        QVERIFY2(step.riseMs < 0.5 && step.fallMs < 0.5,
+                 qPrintable(QString("%1 / %2").arg(step.riseMs).arg(step.fallMs)));
+        applyFades(faded, 5, 30);
+        pad(faded, 10, 10);
+        const EdgeShape fades = edgeShape(faded);
+        QVERIFY(fades.riseMs >= 1.0 && fades.fallMs >= 2.5);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<MonoAudio>("input");

@@ -191,8 +191,8 @@ private slots:
             QTest::newRow(qPrintable(k)) << k;
     }
 
-    // Silence at both ends, a fall of at least 2.5 ms into it, a rise of at least 1 ms out of
-    // it where the sound itself starts softly (vowels, held sounds), and no DC.
+    // Silence at both ends but not much of it, a fall of at least 2.5 ms into it, a rise of at
+    // least 1 ms out of it where the sound itself starts softly (vowels, held sounds), and no DC.
     void everyEndIsAFadeFromSilence()
     {
         QFETCH(QString, key);
@@ -205,6 +205,11 @@ private slots:
               dc);
         QVERIFY(silence.leadingMs >= 3.0);
         QVERIFY(silence.trailingMs >= 3.0);
+        // Trimmed: no more than a short fade's worth of near-silence, or words fall apart.
+        const clips::EdgeSilence trimmed = clips::edgeSilence(clip, -40.0);
+        QVERIFY2(trimmed.leadingMs <= 25.0 && trimmed.trailingMs <= 25.0,
+                 qPrintable(QStringLiteral("%1 / %2 ms")
+                                .arg(figure(trimmed.leadingMs), figure(trimmed.trailingMs))));
         QVERIFY(shape.fallMs >= 2.5);
         if (kindOf(key) == Kind::Vowel || kindOf(key) == Kind::Held)
             QVERIFY(shape.riseMs >= 1.0);
