@@ -311,6 +311,7 @@ private slots:
         const std::vector<float> left = test::readWav(wav).channel(0);
         const double silence = std::pow(10.0, -45 / 20.0);
         size_t at = 0;
+        double loudestJoin = 0;
         for (const QString& key : keys) {
             if (at > 0) {
                 const size_t from = at - 132, to = at + 132; // 3 ms either side
@@ -318,6 +319,7 @@ private slots:
                 double peakNear = 0;
                 for (size_t i = from; i < to; ++i)
                     peakNear = std::max(peakNear, static_cast<double>(std::fabs(left[i])));
+                loudestJoin = std::max(loudestJoin, peakNear);
                 QVERIFY2(peakNear < silence,
                          qPrintable(QStringLiteral("%1: %2 dBFS at the join before %3")
                                         .arg(word, figure(20 * std::log10(peakNear)), key)));
@@ -325,7 +327,8 @@ private slots:
             at += test::decodeShippedClip(key).size();
         }
         QCOMPARE(left.size(), at);
-        qInfo("%s lasts %.3f s", qPrintable(word), left.size() / 44100.0);
+        qInfo("%s lasts %.3f s, peak within 3 ms of a join %.1f dBFS", qPrintable(word),
+              left.size() / 44100.0, 20 * std::log10(loudestJoin));
     }
 
     // The render tool, end to end: keys per pass, the paper, and a file that holds exactly
