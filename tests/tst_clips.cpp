@@ -2,6 +2,7 @@
 // on short clips, refusals, and MP3 files that the player decodes to exactly their samples.
 
 #include "AudioFile.h"
+#include "ClipCheck.h"
 #include "ClipDecoder.h"
 #include "ClipError.h"
 #include "ClipPipeline.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <functional>
@@ -246,6 +248,45 @@ private slots:
         pad(faded, 10, 10);
         const EdgeShape fades = edgeShape(faded);
         QVERIFY(fades.riseMs >= 1.0 && fades.fallMs >= 2.5);
+    }
+
+    // The check names each way a clip differs from the set, and nothing for a processed one.
+    void checkNamesWhatDiffersFromTheSet_data()
+    {
+        QTest::addColumn<MonoAudio>("clip");
+        QTest::addColumn<QString>("problem");
+        const MonoAudio good = processClip(recording(48000));
+        QTest::newRow("processed") << good << QString();
+        MonoAudio quiet = good;
+        for (float& s : quiet.samples)
+            s *= 0.5f;
+        QTest::newRow("6 dB down") << quiet << "too quiet (-26.0, the set -20)";
+        MonoAudio raw{44100, tone(150, 0.4, 44100, 0.1)};
+        std::rotate(raw.samples.begin(), raw.samples.begin() + 70, raw.samples.end());
+        QTest::newRow("cut from a recording") << raw << "starts abruptly, without silence";
+        MonoAudio late = good;
+        late.samples.insert(late.samples.begin(), 44100 / 4, 0.0f);
+        QTest::newRow("a pause first") << late << "264 ms of silence before the sound";
+        MonoAudio loud{44100, tone(200, 0.3, 44100, 1.4)};
+        for (float& s : loud.samples)
+            s = std::clamp(s, -1.0f, 1.0f);
+        applyFades(loud, 5, 30);
+        pad(loud, 5, 5);
+        QTest::newRow("clipped") << loud << "clipped";
+    }
+
+    void checkNamesWhatDiffersFromTheSet()
+    {
+        QFETCH(MonoAudio, clip);
+        QFETCH(QString, problem);
+        const std::vector<std::string> problems = checkClip(clip).problems();
+        QStringList lines;
+        for (const std::string& line : problems)
+            lines << QString::fromStdString(line);
+        if (problem.isEmpty())
+            QCOMPARE(lines, QStringList());
+        else
+            QVERIFY2(lines.contains(problem), qPrintable(lines.join(" | ")));
     }
 
     void refusals_data()

@@ -2,6 +2,7 @@
 // equally loud under the peak ceiling, every end is a fade without a step, held sounds are
 // steady, and the same table makes the same files.
 
+#include "ClipCheck.h"
 #include "ClipFolder.h"
 #include "ClipPipeline.h"
 #include "Measure.h"
@@ -214,6 +215,9 @@ private slots:
         if (kindOf(key) == Kind::Vowel || kindOf(key) == Kind::Held)
             QVERIFY(shape.riseMs >= 1.0);
         QVERIFY(dc <= 0.05);
+        // What `ljudora-clips check` says of it.
+        const std::vector<std::string> problems = clips::checkClip(clip).problems();
+        QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
     }
 
     void lengthsAndSteadiness_data()
