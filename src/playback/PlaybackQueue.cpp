@@ -1,7 +1,6 @@
 #include "PlaybackQueue.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace ljudora {
 
@@ -52,7 +51,15 @@ void PlaybackQueue::clear()
 
 void PlaybackQueue::play()
 {
-    playOrReplayFrom(std::numeric_limits<size_t>::max());
+    {
+        std::lock_guard lock(mutex_);
+        if (cursor_ < items_.size())
+            activity_ = Activity::Playing;
+        skippedClip_.clear();
+        skipReason_.clear();
+        skippedItem_ = -1;
+    }
+    emit changed();
 }
 
 void PlaybackQueue::playOrReplayFrom(size_t first)
@@ -67,13 +74,8 @@ void PlaybackQueue::playOrReplayFrom(size_t first)
             for (size_t i = 0; i < first; ++i)
                 framesBeforeCursor_ += lengthOf(items_[i]);
         }
-        if (cursor_ < items_.size())
-            activity_ = Activity::Playing;
-        skippedClip_.clear();
-        skipReason_.clear();
-        skippedItem_ = -1;
     }
-    emit changed();
+    play();
 }
 
 void PlaybackQueue::pause()
