@@ -180,6 +180,24 @@ private slots:
         QVERIFY(soundsLike(w.renderToTheEnd(), expectedSound({"h", "e", "j"})));
     }
 
+    void stripPlayAfterPauseGoesOnWhereItStopped()
+    {
+        Window w;
+        w.read("sol");
+        const size_t heardBefore = shippedFrames("s") + 200;
+        w.render(heardBefore);
+        QTRY_COMPARE(w.form.WindowsMediaPlayer1->displayText(), QStringLiteral("Spelar: o"));
+        QTest::mouseClick(w.stripPlay(), Qt::LeftButton); // pauses
+        QTRY_COMPARE(w.form.WindowsMediaPlayer1->displayText(), QStringLiteral("Pausad"));
+        QTest::mouseClick(w.stripPlay(), Qt::LeftButton);
+        std::vector<float> rest = expectedSound({"s", "o", "l"});
+        rest.erase(rest.begin(), rest.begin() + static_cast<long>(heardBefore));
+        const std::vector<float> heard = w.renderToTheEnd();
+        // Resumed, not replayed: what was left, however the output fades it in.
+        QCOMPARE(heard.size(), rest.size());
+        QVERIFY(soundsLike({heard.end() - 1000, heard.end()}, {rest.end() - 1000, rest.end()}));
+    }
+
     void talkPassStillPlaysOnlyWhatIsNew()
     {
         Window w;
