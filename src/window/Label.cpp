@@ -117,7 +117,7 @@ void Label::paintEvent(QPaintEvent*)
         }
         layout.endLayout();
         if (filled || whole) {
-            const QRectF shown(room.left() - insets_.left(), room.top(), width(), shownBottom);
+            const QRectF shown(0, room.top(), width(), shownBottom);
             painter.setClipRect(shown);
             layout.draw(&painter, room.topLeft(), marked, shown.translated(-room.topLeft()));
             return;
