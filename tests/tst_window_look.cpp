@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace ljudora;
@@ -160,11 +161,11 @@ private slots:
         QVERIFY(test::showActive(*w.form));
         const QImage paper = w.paperShowing(QStringLiteral("hej d\u00e5"));
         QCOMPARE(paper.pixelColor(paper.width() - 4, paper.height() / 2), QColor(Qt::white));
-        int dark_pixels = 0;
+        int darkPixels = 0;
         for (int y = 0; y < paper.height(); ++y)
             for (int x = 0; x < paper.width(); ++x)
-                dark_pixels += paper.pixelColor(x, y).lightness() < 64;
-        QVERIFY2(dark_pixels > 30, qPrintable(QString::number(dark_pixels)));
+                darkPixels += paper.pixelColor(x, y).lightness() < 64;
+        QVERIFY2(darkPixels > 30, qPrintable(QString::number(darkPixels)));
     }
 
     void accentsAndDescendersAreWholeOnThePaper_data() { fontSizes_data(); }
