@@ -7,6 +7,7 @@
 #include "PlayerStrip.h"
 #include "support/ShowActive.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,24 @@ private slots:
             w.form->Label5->geometry().bottom() - w.form->WindowsMediaPlayer1->y() + 1;
         QVERIFY2(ink.top() > 0 && ink.left() > 0, qPrintable(QString::number(ink.top())));
         QVERIFY(ink.bottom() < paper.height() - 1 - covered);
+    }
+
+    void screenReadersGetThePaperByItsLastPart()
+    {
+        Window w(0);
+        QString text;
+        for (int i = 0; i < 6000; ++i)
+            text.append(QChar(u"abcdefghij "[i % 11]));
+        w.paperShowing(text);
+        QAccessibleInterface* paper = QAccessible::queryAccessibleInterface(w.form->Label5);
+        QVERIFY(paper);
+        QCOMPARE(paper->role(), QAccessible::StaticText);
+        QCOMPARE(paper->text(QAccessible::Name), QStringLiteral("Pappret"));
+        QAccessibleTextInterface* read = paper->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), 4096);
+        QCOMPARE(read->text(0, -1), text.right(4096));
+        QCOMPARE(read->text(4090, 4096), text.right(6));
     }
 
     void aLongWordWrapsInsideThePaper()
