@@ -80,4 +80,9 @@ bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
     return output_->waitUntilIdle(timeout);
 }
 
+bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)
+{
+    return library_.waitUntilDecoded(timeout);
+}
+
 } // namespace ljudora
