@@ -35,11 +35,18 @@ ClipLibrary::ClipLibrary(ClipFolder folder)
 
 ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
 {
-    if (watch_.changed())
-        ++generation_;
+    const auto now = std::chrono::steady_clock::now();
+    if (lookAgain_ || now - lastLook_ >= std::chrono::milliseconds(1)) {
+        lookAgain_ = false;
+        lastLook_ = now;
+        if (watch_.changed())
+            ++generation_;
+    }
     Resolved& resolved = resolved_[clipPath];
-    if (resolved.entry && resolved.generation == generation_ && watchable(clipPath))
+    if (resolved.entry && resolved.watched && resolved.generation == generation_)
         return resolved.entry;
+    if (!resolved.entry)
+        resolved.watched = watchable(clipPath);
     resolved.entry = resolve(clipPath, resolved.entry);
     resolved.generation = generation_;
     return resolved.entry;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -29,6 +30,11 @@ public:
     bool owns(const ClipEntry& entry) const;
     // Until every clip asked for so far is decoded. False on timeout.
     bool waitUntilDecoded(std::chrono::milliseconds timeout);
+    // The next entryFor() looks for changed files, whenever it comes. The player calls this
+    // at the end of each pass, so a new recording is heard from the next pass on; within a
+    // pass the folders are looked at again only once a millisecond, so a long text costs no
+    // system call per letter.
+    void lookAgain() { lookAgain_ = true; }
 
 private:
     // A file, as one version of it: a new recording renamed into place or written over the
@@ -44,9 +50,12 @@ private:
     {
         ClipEntryPtr entry;
         unsigned long long generation; // of the folders, when it was resolved
+        bool watched;                  // directly in a watched folder: reusable until a change
     };
     QHash<QString, Resolved> resolved_;
     unsigned long long generation_ = 0; // counts the changes seen in the folders
+    bool lookAgain_ = true;
+    std::chrono::steady_clock::time_point lastLook_;
     std::map<FileVersion, std::shared_ptr<DecodedClip>> decoded_;
     QSet<const ClipEntry*> made_;
     std::vector<ClipEntryPtr> kept_; // every entry made: the playlist points to them

@@ -33,12 +33,14 @@ void ClipPlayer::appendItem(const MediaItemPtr& item)
 
 void ClipPlayer::clear()
 {
+    library_.lookAgain();
     queue_.clear();
     output_->wake();
 }
 
 void ClipPlayer::play()
 {
+    library_.lookAgain();
     queue_.play();
     output_->wake();
 }
