@@ -1,6 +1,7 @@
 #include "ClipLibrary.h"
 
-#include <QDir>
+#include "MessageText.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -59,7 +60,7 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& l
         if (last && !last->clip() && last->problem() == file.problem)
             return last;
         // Once per path and reason: later items of the same clip come from the cache.
-        const QString message = clipPath + QStringLiteral(": ") + file.problem;
+        const QString message = messageText(clipPath) + QStringLiteral(": ") + file.problem;
         if (!reported_.contains(message)) {
             reported_.insert(message);
             std::fprintf(stderr, "ljudora: cannot play clip %s\n", qUtf8Printable(message));

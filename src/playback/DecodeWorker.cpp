@@ -2,6 +2,7 @@
 
 #include "ClipDecoder.h"
 #include "Error.h"
+#include "MessageText.h"
 
 #include <cstdio>
 
@@ -62,8 +63,8 @@ void DecodeWorker::run()
         }
         job.file.reset();
         if (!problem.isEmpty()) // once per version of the file: it is decoded once
-            std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n", qUtf8Printable(job.name),
-                         qUtf8Printable(problem));
+            std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n",
+                         qUtf8Printable(messageText(job.name)), qUtf8Printable(problem));
         job.into->finish(std::move(audio), std::move(problem));
 
         lock.lock();

@@ -1,5 +1,7 @@
 #include "PlaybackStatus.h"
 
+#include "MessageText.h"
+
 namespace ljudora {
 
 QString PlaybackStatus::text() const
@@ -20,7 +22,8 @@ QString PlaybackStatus::text() const
     }
     if (!skippedClip.isEmpty())
         line += QStringLiteral(" \u2014 Inget ljud f\u00f6r %1").arg(keyName(skippedClip));
-    return line;
+    // Clip names carry typed characters.
+    return messageText(line);
 }
 
 QString PlaybackStatus::keyName(const QString& clipPath)
