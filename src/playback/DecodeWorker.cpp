@@ -5,6 +5,8 @@
 #include "MessageText.h"
 
 #include <cstdio>
+#include <pthread.h>
+#include <sched.h>
 
 namespace ljudora {
 
@@ -42,6 +44,11 @@ bool DecodeWorker::waitUntilIdle(std::chrono::milliseconds timeout)
 
 void DecodeWorker::run()
 {
+    // A batch thread does not preempt the thread that woke it: handing a clip over does not
+    // cost the window's thread its core, while the decoding still gets its fair share.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
