@@ -5,7 +5,8 @@
 namespace ljudora {
 
 ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder)
-    : settings_(std::move(settings)), library_(std::move(folder))
+    : settings_(std::move(settings)),
+      library_(std::move(folder), [this] { wakeOutputOnceClipReady(); })
 {
     settings_.validate();
     applyGains();
@@ -14,7 +15,9 @@ ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder 
 
 ClipPlayer::~ClipPlayer()
 {
-    // The output thread renders from the queue: stop it before the queue goes.
+    // The decoding thread wakes the output and the output thread renders from the queue: stop
+    // them, in that order, before the queue goes.
+    library_.stopDecoding();
     output_.reset();
 }
 
@@ -42,7 +45,18 @@ void ClipPlayer::play()
 {
     library_.lookAgain();
     queue_.play();
-    output_->wake();
+    wakeWhenDecoded_ = true;
+    wakeOutputOnceClipReady();
+}
+
+void ClipPlayer::wakeOutputOnceClipReady()
+{
+    // Runs on the window's thread from play() and on the decoding thread after each clip; the
+    // flag is set before the first look, so one of the two always sees the clip ready.
+    if (!wakeWhenDecoded_ || queue_.nextClipPending())
+        return;
+    if (wakeWhenDecoded_.exchange(false) && output_)
+        output_->wake();
 }
 
 void ClipPlayer::pause()
@@ -79,7 +93,13 @@ void ClipPlayer::setStatusListener(std::function<void()> listener)
 
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    return output_->waitUntilIdle(timeout);
+    // An output not yet woken for a clip still decoding is idle, but the clip is to come.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (wakeWhenDecoded_ && !library_.waitUntilDecoded(timeout))
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return output_->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
 }
 
 bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)

@@ -7,6 +7,7 @@
 #include "PlaybackQueue.h"
 #include "PlayerSettings.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ljudora {
@@ -50,11 +51,15 @@ private:
     void appendItem(const MediaItemPtr& item) override;
     void play() override;
     void applyGains();
+    void wakeOutputOnceClipReady();
 
     PlayerSettings settings_;
     ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
+    // play() came while its first clip was still decoding: the output starts once it is
+    // decoded, rather than with a buffer of silence in front of the first letter.
+    std::atomic<bool> wakeWhenDecoded_{false};
 };
 
 } // namespace ljudora

@@ -170,6 +170,12 @@ bool PlaybackQueue::waitForClip(std::chrono::milliseconds timeout) const
     return !next || next->waitUntilReady(timeout);
 }
 
+bool PlaybackQueue::nextClipPending() const
+{
+    std::lock_guard lock(mutex_);
+    return activity_ == Activity::Playing && cursor_ < items_.size() && !items_[cursor_]->ready();
+}
+
 void PlaybackQueue::countDecodedLocked() const
 {
     while (framesBefore_.size() <= items_.size()) {

@@ -47,6 +47,8 @@ public:
     // For an output with no clock of its own (a file): until the clip whose turn has come is
     // decoded, so that nothing comes between two clips. False on timeout.
     bool waitForClip(std::chrono::milliseconds timeout) const;
+    // Playing, and the clip whose turn has come is still being decoded.
+    bool nextClipPending() const;
 
     // Playing, or fading out after a clear.
     bool active() const;
