@@ -173,6 +173,10 @@ private slots:
 
         const clips::MonoAudio clip = decodedClip(folder + '/' + key + ".mp3");
         const clips::ClipCheck measured = clips::checkClip(clip);
+        qInfo("%s: loudness %.2f (shipped median %.2f), peak %.1f dBFS, edges %.1f/%.1f ms, "
+              "DC %.4f, %.3f s",
+              qPrintable(file), measured.loudness, shippedMedian_, measured.peakDb,
+              measured.leadingMs, measured.trailingMs, measured.dcRatio, clip.seconds());
         QStringList problems;
         for (const std::string& p : measured.problems())
             problems << QString::fromStdString(p);
