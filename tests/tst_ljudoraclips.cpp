@@ -307,6 +307,7 @@ private slots:
         damaged.write(QByteArray(2000, 'x'));
         damaged.close();
         writeMp3(local + "/d.mp3", recording(44100, 1));
+        QVERIFY(QFile::copy(local + "/d.mp3", own + "/dd.mp3")); // no key: never asked for
 
         const Run run = ljudoraClips({"check"}, work.path(), dataHome.path());
         QCOMPARE(run.status, 1); // e does not play, nor E, which takes e
@@ -320,6 +321,7 @@ private slots:
         QCOMPARE(byKey.value("b").at(1), QStringLiteral("shipped"));
         QVERIFY(byKey.value("o").value(3).contains("too quiet"));
         QVERIFY(byKey.value("e").value(3).startsWith("not playable"));
+        QVERIFY(byKey.value("dd").value(3).contains("never heard"));
         QCOMPARE(byKey.value("E").mid(1, 2), (QStringList{"own", own + "/e.mp3"}));
         QVERIFY2(run.out.endsWith(" keys, 2 not playable\n"), qPrintable(run.out.right(400)));
     }
