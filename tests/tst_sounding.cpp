@@ -60,6 +60,8 @@ struct Window
     {
         form.Text1->setText(text);
         QTest::mouseClick(form.play, Qt::LeftButton);
+        // Clips are decoded on a thread of their own; rendered positions are exact once they are.
+        QVERIFY(form.player().waitUntilDecoded(std::chrono::seconds(30)));
     }
     // Exactly `frames` frames, as the output thread would take them.
     void render(size_t frames)
