@@ -180,12 +180,6 @@ private slots:
         QStringList problems;
         for (const std::string& p : measured.problems())
             problems << QString::fromStdString(p);
-        if (dcFromTheStart)
-            QEXPECT_FAIL("",
-                         "the clip pipeline's high-pass turns a DC offset present from the "
-                         "first sample into a click that the trim keeps, and the fade then "
-                         "hides it: the room silence before the sound stays (clips, issue 8)",
-                         Abort);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         QVERIFY2(std::abs(measured.loudness - shippedMedian_) <= 1.0,
                  qPrintable(QString("%1 against %2").arg(measured.loudness).arg(shippedMedian_)));
