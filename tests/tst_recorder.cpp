@@ -383,7 +383,7 @@ private slots:
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
             ++controls;
         }
-        QCOMPARE(controls, 41 /* keys */ + 6 /* buttons */ + 3 /* labels */ + 1 /* meter */);
+        QCOMPARE(controls, 41 /* keys */ + 6 /* buttons */ + 4 /* labels */ + 1 /* meter */);
         // A key says which recording is heard, not only its letter.
         QCOMPARE(QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"))
                      ->text(QAccessible::Name),

@@ -16,8 +16,9 @@ namespace ljudora {
 namespace {
 QPushButton* makeButton(const QString& text, const QString& description, QWidget* parent)
 {
+    // `text` may mark a mnemonic (Alt+letter) with "&"; the spoken name has none.
     auto* button = new QPushButton(text, parent);
-    button->setAccessibleName(text);
+    button->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     button->setAccessibleDescription(description);
     button->setToolTip(description);
     return button;
@@ -49,20 +50,22 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
                          QStringLiteral("H\u00e5ll ned medan du talar, eller klicka f\u00f6r att "
                                         "b\u00f6rja och klicka igen f\u00f6r att sluta"),
                          this);
-    play_ = makeButton(QStringLiteral("Spela upp"),
+    play_ = makeButton(QStringLiteral("Spela &upp"),
                        QStringLiteral("Spelar det ljud som h\u00f6rs f\u00f6r den valda "
                                       "bokstaven, eller inspelningen du just gjorde"),
                        this);
-    reset_ = makeButton(QStringLiteral("\u00c5terst\u00e4ll"),
+    reset_ = makeButton(QStringLiteral("&\u00c5terst\u00e4ll"),
                         QStringLiteral("Tar bort din egen inspelning s\u00e5 att det inbyggda "
                                        "ljudet h\u00f6rs igen"),
                         this);
     meter_ = new LevelMeter(this);
-    keep_ = makeButton(QStringLiteral("Beh\u00e5ll"),
+    auto* meterLabel = new QLabel(QStringLiteral("Ljudniv\u00e5:"), this);
+    meterLabel->setBuddy(meter_);
+    keep_ = makeButton(QStringLiteral("&Beh\u00e5ll"),
                        QStringLiteral("Sparar inspelningen f\u00f6r den valda bokstaven"), this);
-    again_ = makeButton(QStringLiteral("Spela in igen"),
+    again_ = makeButton(QStringLiteral("Spela in i&gen"),
                         QStringLiteral("Sl\u00e4nger inspelningen och b\u00f6rjar en ny"), this);
-    discard_ = makeButton(QStringLiteral("Sl\u00e4ng"),
+    discard_ = makeButton(QStringLiteral("&Sl\u00e4ng"),
                           QStringLiteral("Sl\u00e4nger inspelningen; inget sparas"), this);
 
     message_ = new QLabel(this);
@@ -87,7 +90,10 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     layout->addWidget(grid_);
     layout->addWidget(chosen_);
     layout->addLayout(actions);
-    layout->addWidget(meter_);
+    auto* level = new QHBoxLayout;
+    level->addWidget(meterLabel);
+    level->addWidget(meter_, 1);
+    layout->addLayout(level);
     layout->addLayout(review);
     layout->addWidget(message_);
     layout->addStretch();
