@@ -122,8 +122,9 @@ class RecorderTest : public QObject
         }
         KeyButton* key(const QString& k) const { return window.grid()->buttonFor(k); }
         void choose(const QString& k) { QTest::mouseClick(key(k), Qt::LeftButton); }
-        // Holds Space on the chosen key while `sound` plays into the sink (nothing: silence).
-        void holdSpaceWhilePlaying(const QString& sound, int quietMs = 600)
+        // Holds Space on the chosen key while `sound` plays into the sink (none: silence),
+        // and `moreMs` after it.
+        void holdSpaceWhilePlaying(const QString& sound, int moreMs = 200)
         {
             KeyButton* button = key(recorder.key());
             button->setFocus();
@@ -131,9 +132,7 @@ class RecorderTest : public QObject
             QTest::qWait(300);
             if (!sound.isEmpty())
                 QVERIFY(playIntoSink(sound));
-            else
-                QTest::qWait(quietMs);
-            QTest::qWait(200);
+            QTest::qWait(moreMs);
             QTest::keyRelease(button, Qt::Key_Space);
         }
         bool waitForState(State state, int timeoutMs = processTimeoutMs)
@@ -194,7 +193,13 @@ private slots:
 
         f.holdSpaceWhilePlaying(sound);
         QVERIFY(f.waitForState(State::Reviewing));
-        QVERIFY(levels.size() > 10); // the meter moved while recording
+        // The meter showed the sound while recording (the tone peaks at -10.5 dBFS), and
+        // falls back once the take is over.
+        int loudest = f.window.meter()->minimum();
+        for (const auto& args : levels)
+            loudest = std::max(loudest, args.at(0).toInt());
+        QVERIFY2(loudest / 10.0 > -20 && loudest / 10.0 < -3, qPrintable(QString::number(loudest)));
+        QCOMPARE(f.window.meter()->value(), f.window.meter()->minimum());
         QVERIFY(f.recorder.take());
         const QByteArray mp3 = bytesOf(f.recorder.take()->mp3);
         QVERIFY(f.recorder.take()->seconds >= minSeconds);

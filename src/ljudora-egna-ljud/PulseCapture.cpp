@@ -33,6 +33,8 @@ struct ContextDeleter
 {
     void operator()(pa_context* c) const
     {
+        // Disconnecting reports the state change; nobody is left to hear it.
+        pa_context_set_state_callback(c, nullptr, nullptr);
         pa_context_disconnect(c);
         pa_context_unref(c);
     }
@@ -41,6 +43,8 @@ struct StreamDeleter
 {
     void operator()(pa_stream* s) const
     {
+        pa_stream_set_state_callback(s, nullptr, nullptr);
+        pa_stream_set_read_callback(s, nullptr, nullptr);
         pa_stream_disconnect(s);
         pa_stream_unref(s);
     }

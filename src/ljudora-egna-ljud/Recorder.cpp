@@ -89,10 +89,15 @@ void Recorder::recordReleased()
     guarded([&] {
         if (state_ != State::Recording || clickMode_)
             return;
-        if (pressed_.elapsed() < holdThresholdMs)
-            clickMode_ = true;
-        else
+        if (pressed_.elapsed() >= holdThresholdMs) {
             finishTake();
+            return;
+        }
+        clickMode_ = true;
+        say(Problem::None, QStringLiteral("Spelar in %1 \u2026 Klicka p\u00e5 \u201dSluta "
+                                          "spela in\u201d eller tryck p\u00e5 mellanslag "
+                                          "n\u00e4r du \u00e4r klar.")
+                               .arg(quoted(key_)));
     });
 }
 
@@ -119,7 +124,8 @@ void Recorder::startTake()
         return;
     }
     setState(State::Recording);
-    say(Problem::None, QStringLiteral("Spelar in %1 \u2026").arg(quoted(key_)));
+    say(Problem::None, QStringLiteral("Spelar in %1 \u2026 sl\u00e4pp n\u00e4r du \u00e4r klar.")
+                           .arg(quoted(key_)));
 }
 
 void Recorder::finishTake()
