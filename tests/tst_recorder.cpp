@@ -27,11 +27,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 using namespace ljudora;
 using namespace ljudora::test;
 using State = Recorder::State;
 using Problem = Recorder::Problem;
+
+enum class Input
+{
+    There,
+    None,
+    VanishesMidTake,
+};
+Q_DECLARE_METATYPE(Input)
 
 namespace {
 
@@ -124,12 +133,15 @@ class RecorderTest : public QObject
         void choose(const QString& k) { QTest::mouseClick(key(k), Qt::LeftButton); }
         // Holds Space on the chosen key while `sound` plays into the sink (none: silence),
         // and `moreMs` after it.
-        void holdSpaceWhilePlaying(const QString& sound, int moreMs = 200)
+        void holdSpaceWhilePlaying(const QString& sound, int moreMs = 200,
+                                   const std::function<void()>& meanwhile = {})
         {
             KeyButton* button = key(recorder.key());
             button->setFocus();
             QTest::keyPress(button, Qt::Key_Space);
             QTest::qWait(300);
+            if (meanwhile)
+                meanwhile();
             if (!sound.isEmpty())
                 QVERIFY(playIntoSink(sound));
             QTest::qWait(moreMs);
@@ -254,24 +266,27 @@ private slots:
     {
         QTest::addColumn<QString>("sound"); // "" for silence
         QTest::addColumn<int>("holdMs");    // beyond the sound
-        QTest::addColumn<bool>("removeInput");
+        QTest::addColumn<Input>("input");
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("says");
-        QTest::newRow("silent") << QString() << 0 << false << Problem::Silent
+        QTest::newRow("silent") << QString() << 600 << Input::There << Problem::Silent
                                 << QStringLiteral("tyst");
-        QTest::newRow("clipped") << loudTone_ << 0 << false << Problem::Clipped
+        QTest::newRow("clipped") << loudTone_ << 200 << Input::There << Problem::Clipped
                                  << QStringLiteral("f\u00f6r stark");
         QTest::newRow("stopped at 10 s")
-            << tone_ << 10500 << false << Problem::TooLong << QStringLiteral("10 sekunder");
-        QTest::newRow("no input") << QString() << 0 << true << Problem::NoInput
+            << tone_ << 11000 << Input::There << Problem::TooLong << QStringLiteral("10 sekunder");
+        QTest::newRow("no input") << QString() << 600 << Input::None << Problem::NoInput
                                   << QStringLiteral("Ingen mikrofon");
+        QTest::newRow("input vanishes mid-take")
+            << QString() << 600 << Input::VanishesMidTake << Problem::InputLost
+            << QStringLiteral("f\u00f6rsvann");
     }
 
     void aTakeThatCannotBeUsedLeavesTheFolderAlone()
     {
         QFETCH(QString, sound);
         QFETCH(int, holdMs);
-        QFETCH(bool, removeInput);
+        QFETCH(Input, input);
         QFETCH(Problem, problem);
         QFETCH(QString, says);
         // An own recording is there already, for this key and another: neither may change.
@@ -286,9 +301,12 @@ private slots:
         QVERIFY(f.start());
         f.choose(QStringLiteral("k"));
         QCOMPARE(f.key("k")->heardFrom(), OwnRecordings::HeardFrom::Own);
-        if (removeInput)
+        if (input == Input::None)
             QVERIFY(removeSink());
-        f.holdSpaceWhilePlaying(sound, 600 + holdMs);
+        f.holdSpaceWhilePlaying(sound, holdMs, [&] {
+            if (input == Input::VanishesMidTake)
+                QVERIFY(removeSink());
+        });
         QVERIFY(f.waitForState(State::Idle));
         QCOMPARE(f.recorder.problem(), problem);
         QVERIFY2(f.recorder.message().contains(says), qPrintable(f.recorder.message()));
@@ -300,7 +318,7 @@ private slots:
 
         // The window goes on: the next take can be made (or tried) at once.
         QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
-        QCOMPARE(f.recorder.state(), removeInput ? State::Idle : State::Recording);
+        QCOMPARE(f.recorder.state(), input == Input::There ? State::Recording : State::Idle);
     }
 
     void clickToStartClickToStopThenRecordAgainAndThrowAway()
@@ -329,9 +347,34 @@ private slots:
 
         QTest::mouseClick(f.window.discardButton(), Qt::LeftButton);
         QCOMPARE(f.recorder.state(), State::Idle);
+        QVERIFY(f.key("m")->hasFocus()); // Space records again from here
         QVERIFY(!f.recorder.take());
         QVERIFY(snapshot(ownFolder_).isEmpty());
         QCOMPARE(f.key("m")->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+    }
+
+    // X11 sends a held key as release/press pairs, and Qt does not flag all of them as
+    // auto-repeat: such a pair neither ends the take nor starts another.
+    void aHeldSpaceIsOneTakeThoughX11RepeatsIt()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        KeyButton* key = f.key("a");
+        key->setFocus();
+        QTest::keyPress(key, Qt::Key_Space);
+        QCOMPARE(f.recorder.state(), State::Recording);
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(100);
+            QTest::keyRelease(key, Qt::Key_Space);
+            QTest::keyPress(key, Qt::Key_Space);
+        }
+        QTest::qWait(100);
+        QCOMPARE(f.recorder.state(), State::Recording);
+        QVERIFY(!f.recorder.clickMode());
+        QVERIFY(playIntoSink(tone_));
+        QTest::keyRelease(key, Qt::Key_Space);
+        QVERIFY(f.waitForState(State::Reviewing));
+        QVERIFY(f.recorder.take()->seconds > 0.58);
     }
 
     void arrowsMoveBetweenKeys_data()

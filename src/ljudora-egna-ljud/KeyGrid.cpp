@@ -90,15 +90,6 @@ bool KeyGrid::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool press = event->type() == QEvent::KeyPress;
     switch (keyEvent->key()) {
-    case Qt::Key_Space:
-        // Held Space records; its auto-repeat is not a new press.
-        if (!keyEvent->isAutoRepeat()) {
-            if (press)
-                emit recordPressed();
-            else
-                emit recordReleased();
-        }
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (press && !keyEvent->isAutoRepeat())

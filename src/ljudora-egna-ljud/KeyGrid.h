@@ -11,7 +11,7 @@ namespace ljudora {
 class KeyButton;
 
 // Every recordable key as a button, ten to a row. Only shows and asks: a click or an arrow key
-// asks for a key, Space held asks to record, Enter asks to play.
+// asks for a key, Enter asks to play.
 class KeyGrid : public QWidget
 {
     Q_OBJECT
@@ -28,8 +28,6 @@ public:
 
 signals:
     void keyChosen(const QString& key);
-    void recordPressed();
-    void recordReleased();
     void playRequested();
 
 protected:

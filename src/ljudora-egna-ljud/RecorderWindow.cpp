@@ -5,6 +5,7 @@
 #include "LevelMeter.h"
 #include "RecordableKeys.h"
 #include "Recorder.h"
+#include "SpaceHold.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -99,12 +100,18 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     layout->addStretch();
 
     connect(grid_, &KeyGrid::keyChosen, &recorder_, &Recorder::chooseKey);
-    connect(grid_, &KeyGrid::recordPressed, &recorder_, &Recorder::recordPressed);
-    connect(grid_, &KeyGrid::recordReleased, &recorder_, &Recorder::recordReleased);
     connect(grid_, &KeyGrid::playRequested, &recorder_, &Recorder::play);
-    // pressed/released come from the mouse and from Space on the focused button alike.
+    // The mouse on the record button; Space held on a key or on that button.
     connect(record_, &QPushButton::pressed, &recorder_, &Recorder::recordPressed);
     connect(record_, &QPushButton::released, &recorder_, &Recorder::recordReleased);
+    auto* space = new SpaceHold(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        space->watch(w);
+    space->startOn(record_);
+    for (KeyButton* key : grid_->buttons())
+        space->startOn(key);
+    connect(space, &SpaceHold::pressed, &recorder_, &Recorder::recordPressed);
+    connect(space, &SpaceHold::released, &recorder_, &Recorder::recordReleased);
     connect(play_, &QPushButton::clicked, &recorder_, &Recorder::play);
     connect(reset_, &QPushButton::clicked, &recorder_, &Recorder::resetKey);
     connect(keep_, &QPushButton::clicked, &recorder_, &Recorder::keep);
@@ -185,6 +192,11 @@ void RecorderWindow::refresh()
     if (state != State::Recording)
         meter_->showPeak(0);
     message_->setText(recorder_.message());
+    // The review buttons just went grey under the focus: back to the key, where Space records
+    // and Enter plays.
+    if (shownState_ == State::Reviewing && state == State::Idle)
+        grid_->buttonFor(key)->setFocus(Qt::OtherFocusReason);
+    shownState_ = state;
 }
 
 } // namespace ljudora

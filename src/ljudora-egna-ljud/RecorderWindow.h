@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Recorder.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +11,6 @@ namespace ljudora {
 
 class KeyGrid;
 class LevelMeter;
-class Recorder;
 
 // The recorder's one window: the key grid, the record, play and reset buttons, the level meter,
 // the review buttons and a line that says what happened. It shows the recorder's state and
@@ -49,6 +50,7 @@ private:
     QPushButton* again_;
     QPushButton* discard_;
     QLabel* message_;
+    Recorder::State shownState_ = Recorder::State::Idle;
 };
 
 } // namespace ljudora
