@@ -20,7 +20,7 @@ struct ClipSettings
 {
     double highPassHz = 60.0;  // DC and rumble
     double trimRangeDb = 40.0; // silence: frames this far below the loudest one
-    double trimKeepMs = 5.0;   // margin kept before the first and after the last sound
+    double trimKeepMs = 0.0;   // margin kept before the first and after the last sound
     double maxSeconds = 0.0;   // length cap after trimming (stops); 0: none
     double fadeInMs = 5.0;     // raised cosine
     double fadeOutMs = 30.0;   // raised cosine

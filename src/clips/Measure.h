@@ -32,6 +32,17 @@ struct EdgeSilence
 };
 EdgeSilence edgeSilence(const MonoAudio& audio, double thresholdDb = -45.0);
 
+// How an end of a clip moves: the time the level takes from 40 to 10 dB below the local level
+// at the start (rise) and from 10 to 40 dB below it at the end (fall). The level is a peak
+// envelope over windowMs; the local level its highest value within 50 ms of that end. A step
+// (an abrupt start or cut) measures about 0 ms.
+struct EdgeShape
+{
+    double riseMs = 0;
+    double fallMs = 0;
+};
+EdgeShape edgeShape(const MonoAudio& audio, double windowMs = 5.0);
+
 // Runs of at least 3 consecutive samples at or above 0.99 of full scale: a converter or a file
 // that hit its limit. One sample at full scale (a normalised file) is not clipping.
 std::size_t clippedRuns(std::span<const float> samples);

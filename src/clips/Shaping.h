@@ -12,8 +12,8 @@ namespace ljudora::clips {
 void removeDc(MonoAudio& audio, double cutoffHz = 60.0);
 
 // Cuts leading and trailing silence: everything before the first and after the last 5 ms frame
-// whose RMS is within `rangeDb` of the loudest frame, less `keepMs` of margin kept on each
-// side so soft onsets and endings survive (the fades then shape them).
+// whose RMS is within `rangeDb` of the loudest frame, but for `keepMs` of margin kept on each
+// side.
 void trimSilence(MonoAudio& audio, double rangeDb = 40.0, double keepMs = 5.0);
 
 // Keeps at most maxSeconds (from the start); 0 keeps everything.

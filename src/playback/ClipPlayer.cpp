@@ -33,12 +33,14 @@ void ClipPlayer::appendItem(const MediaItemPtr& item)
 
 void ClipPlayer::clear()
 {
+    library_.lookAgain();
     queue_.clear();
     output_->wake();
 }
 
 void ClipPlayer::play()
 {
+    library_.lookAgain();
     queue_.play();
     output_->wake();
 }
@@ -78,6 +80,11 @@ void ClipPlayer::setStatusListener(std::function<void()> listener)
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
     return output_->waitUntilIdle(timeout);
+}
+
+bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)
+{
+    return library_.waitUntilDecoded(timeout);
 }
 
 } // namespace ljudora

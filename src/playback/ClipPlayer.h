@@ -12,8 +12,10 @@
 namespace ljudora {
 
 // The program's media player: a playlist of letter clips played back to back. Paths are
-// relative clip paths ("bokstäver\a.mp3"); an item whose clip cannot be played is skipped
-// when its turn comes, and the status says so.
+// relative clip paths ("bokstäver\a.mp3"), looked up file by file in the working directory,
+// the user's own folder and the shipped set. newMedia() only starts the decoding; an item whose
+// clip is still decoding when its turn comes is waited for, one whose clip cannot be played is
+// skipped, and the status says so.
 class ClipPlayer final : public MediaPlayer, private Playlist, private Controls
 {
 public:
@@ -36,6 +38,9 @@ public:
     void setStatusListener(std::function<void()> listener);
     // Until everything started so far was heard (or written). False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Until every clip asked for so far is decoded (clips are decoded on a thread of their
+    // own). False on timeout.
+    bool waitUntilDecoded(std::chrono::milliseconds timeout);
 
     // Offline rendering, for an OutputTarget::offline() player.
     PlaybackQueue& queue() { return queue_; }

@@ -74,8 +74,8 @@ private:
     QTemporaryDir tmp_;
 };
 
-// Renders from the queue, as the output thread would, until it has nothing more to play;
-// returns the left channel of the frames taken from clips.
+// Renders from the queue, as a file output would (waiting for clips still decoding), until it
+// has nothing more to play; returns the left channel of the frames taken from clips.
 inline std::vector<float> renderUntilIdle(PlaybackQueue& queue, size_t maxFrames = 10'000'000,
                                           size_t chunk = 512)
 {
@@ -87,6 +87,8 @@ inline std::vector<float> renderUntilIdle(PlaybackQueue& queue, size_t maxFrames
             left.push_back(buffer[i * outputChannels]);
         if (!r.stillActive)
             break;
+        if (r.waitingForClip && !queue.waitForClip(std::chrono::seconds(30)))
+            throw std::runtime_error("clip not decoded in time");
     }
     return left;
 }
