@@ -1,5 +1,6 @@
 #include "ClipDecoder.h"
 
+#include "ClipError.h"
 #include "Error.h"
 #include "Resample.h"
 
@@ -103,7 +104,11 @@ std::shared_ptr<const ClipAudio> ClipDecoder::decode(int fd)
         throw Error(QStringLiteral("no audio in the file"));
 
     auto audio = std::make_shared<ClipAudio>();
-    audio->samples = clips::resample(mono, static_cast<int>(rate), outputRate);
+    try {
+        audio->samples = clips::resample(mono, static_cast<int>(rate), outputRate);
+    } catch (const clips::ClipError& e) { // the player's callers know one error type
+        throw Error(QString::fromStdString(e.what()));
+    }
     for (float& s : audio->samples)
         s = std::clamp(s, -1.0f, 1.0f);
     return audio;
