@@ -2,12 +2,12 @@
 // PulseAudio server whose null sink monitor is the default source: what is played into the
 // sink (paplay of a tone, of an espeak-ng word) is what the teacher "says".
 
+#include "ClipCheck.h"
 #include "ClipPipeline.h"
 #include "ClipPlayer.h"
 #include "KeyButton.h"
 #include "KeyGrid.h"
 #include "LevelMeter.h"
-#include "Measure.h"
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
@@ -231,16 +231,20 @@ private slots:
         QVERIFY(f.key(key)->accessibleName().contains(QStringLiteral("egen")));
         QVERIFY(f.window.resetButton()->isEnabled());
 
-        // The clip-set checks: as loud as the set, under its peak ceiling, quiet edges, no DC.
+        // The clip-set checks, as `ljudora-clips check` makes them: as loud as the set, quiet
+        // edges with a fall, no DC, not clipped; and under the set's peak ceiling.
         const std::vector<float> kept = decodeClip(ClipFolder(ClipFolder::userDataFolder()), key);
-        QVERIFY2(std::fabs(clips::loudness(mono(kept)) - clips::targetLoudness) <= 1.0,
-                 qPrintable(QString::number(clips::loudness(mono(kept)))));
-        QVERIFY(clips::samplePeakDb(kept) <= clips::peakCeilingDb);
-        const clips::EdgeSilence edges = clips::edgeSilence(mono(kept), -45.0);
-        QVERIFY2(edges.leadingMs >= 3.0 && edges.trailingMs >= 3.0,
-                 qPrintable(QStringLiteral("%1 %2").arg(edges.leadingMs).arg(edges.trailingMs)));
-        QVERIFY(clips::dcRatio(kept) <= 0.05);
-        QCOMPARE(clips::clippedRuns(kept), size_t(0));
+        const clips::ClipCheck check = clips::checkClip(mono(kept));
+        QString problems;
+        for (const std::string& p : check.problems())
+            problems += QString::fromStdString(p) + "; ";
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(std::fabs(check.loudness - clips::targetLoudness) <= clips::loudnessToleranceDb);
+        QVERIFY(check.peakDb <= clips::peakCeilingDb);
+        qInfo("%s: %.3f s, loudness %.2f, peak %.2f dBFS, edges %.1f/%.1f ms, fall %.1f ms, "
+              "DC %.3f",
+              qPrintable(key), kept.size() / double(clips::clipRate), check.loudness, check.peakDb,
+              check.leadingMs, check.trailingMs, check.fallMs, check.dcRatio);
 
         // The reading window's player, looking keys up as it does, now plays the recording.
         ClipPlayer reader(PlayerSettings{}, OutputTarget::offline(), ClipFolder());
