@@ -436,10 +436,14 @@ private slots:
             ++controls;
         }
         QCOMPARE(controls, 41 /* keys */ + 6 /* buttons */ + 4 /* labels */ + 1 /* meter */);
-        // A key says which recording is heard, not only its letter.
-        QCOMPARE(QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"))
-                     ->text(QAccessible::Name),
-                 QStringLiteral("mellanslag, inbyggt ljud"));
+        // A key says which recording is heard, not only its letter, and is one choice of many.
+        QAccessibleInterface* pause =
+            QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"));
+        QCOMPARE(pause->text(QAccessible::Name), QStringLiteral("mellanslag, inbyggt ljud"));
+        QCOMPARE(pause->role(), QAccessible::RadioButton);
+        QVERIFY(!pause->state().checked);
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(window.grid()->buttonFor("a"))->state().checked);
     }
 
     // Under QT_SCALE_FACTOR=2 (a CTest run of its own) and with a dark palette: every control

@@ -10,6 +10,8 @@ KeyButton::KeyButton(QString key, QString caption, QWidget* parent)
     : QAbstractButton(parent), key_(std::move(key)), caption_(std::move(caption))
 {
     setCheckable(true);
+    // One choice among the keys: screen readers then say "radio button", not "check box".
+    setAutoExclusive(true);
     setFocusPolicy(Qt::StrongFocus);
     setText(caption_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
