@@ -339,6 +339,11 @@ private slots:
         QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
         QVERIFY(f.waitForState(State::Reviewing));
         const QByteArray first = bytesOf(f.recorder.take()->mp3);
+        // Another key cannot be chosen while the take waits: it belongs to "m".
+        f.choose(QStringLiteral("n"));
+        QCOMPARE(f.recorder.key(), QStringLiteral("m"));
+        QVERIFY(f.key("m")->isChecked() && !f.key("n")->isChecked());
+        QVERIFY(f.window.messageLine()->text().contains(QStringLiteral("\u201dm\u201d")));
 
         QTest::mouseClick(f.window.againButton(), Qt::LeftButton);
         QCOMPARE(f.recorder.state(), State::Recording);

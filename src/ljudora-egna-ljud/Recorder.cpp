@@ -59,8 +59,14 @@ template <typename F> void Recorder::guarded(F&& f)
 
 void Recorder::chooseKey(const QString& key)
 {
-    if (state_ != State::Idle || indexOfKey(key) < 0 || key == key_)
+    if (indexOfKey(key) < 0 || key == key_)
         return;
+    if (state_ != State::Idle) { // the take belongs to the key it was made for
+        say(Problem::None, QStringLiteral("Bli klar med inspelningen av %1 f\u00f6rst: "
+                                          "beh\u00e5ll den eller sl\u00e4ng den.")
+                               .arg(quoted(key_)));
+        return;
+    }
     key_ = key;
     say(Problem::None, QString());
 }

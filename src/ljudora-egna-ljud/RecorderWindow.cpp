@@ -99,7 +99,11 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     layout->addWidget(message_);
     layout->addStretch();
 
-    connect(grid_, &KeyGrid::keyChosen, &recorder_, &Recorder::chooseKey);
+    connect(grid_, &KeyGrid::keyChosen, this, [this](const QString& key) {
+        recorder_.chooseKey(key);
+        if (recorder_.key() != key) // refused while a take is pending: the focus goes back
+            grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
+    });
     connect(grid_, &KeyGrid::playRequested, &recorder_, &Recorder::play);
     // The mouse on the record button; Space held on a key or on that button.
     connect(record_, &QPushButton::pressed, &recorder_, &Recorder::recordPressed);
