@@ -8,7 +8,7 @@
 // (pass_ms: how long the click of the talk button held the thread.)
 
 #include "Form1.h"
-#include "support/AudioFixtures.h"
+#include "fixtures/AudioFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,9 +78,11 @@ struct Figures
 Figures measure(const QString& text = keys)
 {
     Figures figures;
-    Form1 form(Form1Options{OutputTarget::offline(), ClipFolder(), [&](ClipPlayer& player) {
-                                return std::make_unique<TimedPlayer>(player, figures.playerMs);
-                            }});
+    Form1Options options = Form1Options::withOutput(OutputTarget::offline());
+    options.wrapPlayer = [&](ClipPlayer& player) {
+        return std::make_unique<TimedPlayer>(player, figures.playerMs);
+    };
+    Form1 form(std::move(options));
     form.show();
     QCoreApplication::processEvents();
 

@@ -2,8 +2,8 @@
 // is the default source: what plays into the sink is what the capture records.
 
 #include "PulseCapture.h"
-#include "support/AudioFixtures.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/PrivateSoundServer.h"
 #include "support/SinkPlayback.h"
 
 #include <QSignalSpy>

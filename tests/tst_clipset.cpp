@@ -6,8 +6,8 @@
 #include "ClipFolder.h"
 #include "ClipPipeline.h"
 #include "Measure.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "ClipDecoder.h"
 #include "ClipFolder.h"
 #include "Measure.h"
-#include "support/AudioFixtures.h"
+#include "fixtures/AudioFixtures.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,7 +5,7 @@
 
 #include "ClipPlayer.h"
 #include "TalkPass.h"
-#include "support/ClipDir.h"
+#include "fixtures/ClipDir.h"
 
 #include <QProcess>
 #include <QTest>

@@ -11,9 +11,9 @@
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
+#include "fixtures/PrivateSoundServer.h"
 #include "support/ShowActive.h"
 #include "support/SinkPlayback.h"
 

@@ -29,8 +29,8 @@ bool watchable(const QString& clipPath)
 
 } // namespace
 
-ClipLibrary::ClipLibrary(ClipFolder folder)
-    : folder_(std::move(folder)), watch_(watchedFolders(folder_))
+ClipLibrary::ClipLibrary(ClipFolder folder, std::function<void()> decoded)
+    : folder_(std::move(folder)), watch_(watchedFolders(folder_)), worker_(std::move(decoded))
 {
 }
 

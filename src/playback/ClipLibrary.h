@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -21,7 +22,10 @@ namespace ljudora {
 class ClipLibrary
 {
 public:
-    explicit ClipLibrary(ClipFolder folder);
+    // `decoded` runs on the decoding thread after each file; it must not block.
+    explicit ClipLibrary(ClipFolder folder, std::function<void()> decoded = {});
+    // No decoding and no `decoded` call after this returns.
+    void stopDecoding() { worker_.stop(); }
 
     // Never throws for a bad clip and never blocks on decoding: the entry may still be
     // decoding, and says why it cannot be played when that is so.

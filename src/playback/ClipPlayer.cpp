@@ -2,19 +2,30 @@
 
 #include "Error.h"
 
+#include <algorithm>
+
 namespace ljudora {
 
-ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder)
-    : settings_(std::move(settings)), library_(std::move(folder))
+ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder,
+                       QObject* parent)
+    : QObject(parent), settings_(std::move(settings)),
+      library_(std::move(folder), [this] { clipDecoded(); })
 {
     settings_.validate();
     applyGains();
+    // Direct: the queue emits on the output thread; statusMayHaveChanged only posts.
+    connect(&queue_, &PlaybackQueue::changed, this, &ClipPlayer::statusMayHaveChanged,
+            Qt::DirectConnection);
+    positionTimer_.setInterval(positionIntervalMs);
+    connect(&positionTimer_, &QTimer::timeout, this, [this] { publishPosition(queue_.status()); });
     output_ = makeAudioOutput(output, queue_);
 }
 
 ClipPlayer::~ClipPlayer()
 {
-    // The output thread renders from the queue: stop it before the queue goes.
+    // The decoding thread wakes the output and the output thread renders from the queue and
+    // emits through it: stop them, in that order, before the queue goes.
+    library_.stopDecoding();
     output_.reset();
 }
 
@@ -42,7 +53,24 @@ void ClipPlayer::play()
 {
     library_.lookAgain();
     queue_.play();
-    output_->wake();
+    wakeWhenDecoded_ = true;
+    wakeOutputOnceClipReady();
+}
+
+void ClipPlayer::clipDecoded()
+{
+    wakeOutputOnceClipReady();
+    statusMayHaveChanged(); // the playlist's length counts the clip from now on
+}
+
+void ClipPlayer::wakeOutputOnceClipReady()
+{
+    // Runs on the window's thread from play() and on the decoding thread after each clip; the
+    // flag is set before the first look, so one of the two always sees the clip ready.
+    if (!wakeWhenDecoded_ || queue_.nextClipPending())
+        return;
+    if (wakeWhenDecoded_.exchange(false) && output_)
+        output_->wake();
 }
 
 void ClipPlayer::pause()
@@ -57,14 +85,21 @@ void ClipPlayer::stop()
 
 void ClipPlayer::setVolume(int volume)
 {
-    settings_.volume = std::clamp(volume, 0, 100);
+    volume = std::clamp(volume, 0, 100);
+    if (volume == settings_.volume)
+        return;
+    settings_.volume = volume;
     applyGains();
+    emit volumeChanged(volume);
 }
 
-void ClipPlayer::setMute(bool mute)
+void ClipPlayer::setMuted(bool muted)
 {
-    settings_.mute = mute;
+    if (muted == settings_.mute)
+        return;
+    settings_.mute = muted;
     applyGains();
+    emit mutedChanged(muted);
 }
 
 void ClipPlayer::applyGains()
@@ -72,19 +107,60 @@ void ClipPlayer::applyGains()
     queue_.setGains(settings_.leftGain(), settings_.rightGain());
 }
 
-void ClipPlayer::setStatusListener(std::function<void()> listener)
-{
-    queue_.setStatusListener(std::move(listener));
-}
-
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    return output_->waitUntilIdle(timeout);
+    // An output not yet woken for a clip still decoding is idle, but the clip is to come.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (wakeWhenDecoded_ && !library_.waitUntilDecoded(timeout))
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return output_->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
 }
 
 bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)
 {
     return library_.waitUntilDecoded(timeout);
+}
+
+void ClipPlayer::statusMayHaveChanged()
+{
+    // However many changes come before the player's thread gets round to it, it reads the
+    // status once. A player destroyed meanwhile takes the posted call with it.
+    if (!publishPending_.exchange(true))
+        QMetaObject::invokeMethod(this, &ClipPlayer::publishStatus, Qt::QueuedConnection);
+}
+
+void ClipPlayer::publishStatus()
+{
+    publishPending_ = false;
+    const PlaybackStatus status = queue_.status();
+    const bool playing = status.activity == PlaybackStatus::Activity::Playing;
+    if (playing && !positionTimer_.isActive())
+        positionTimer_.start();
+    else if (!playing)
+        positionTimer_.stop();
+    if (status.currentItem != publishedItem_) {
+        publishedItem_ = status.currentItem;
+        emit currentItemChanged(publishedItem_);
+    }
+    publishPosition(status);
+    // The position has a signal of its own; the status is news only when the rest changes.
+    PlaybackStatus shown = status;
+    shown.playedFrames = shown.totalFrames = 0;
+    if (!(shown == published_)) {
+        published_ = shown;
+        emit statusChanged(status);
+    }
+}
+
+void ClipPlayer::publishPosition(const PlaybackStatus& status)
+{
+    if (status.playedFrames == publishedPlayed_ && status.totalFrames == publishedTotal_)
+        return;
+    publishedPlayed_ = status.playedFrames;
+    publishedTotal_ = status.totalFrames;
+    emit positionChanged(publishedPlayed_, publishedTotal_);
 }
 
 } // namespace ljudora

@@ -10,19 +10,20 @@
 
 namespace ljudora {
 
-DecodeWorker::DecodeWorker()
+DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded))
 {
     thread_ = std::thread([this] { run(); });
 }
 
-DecodeWorker::~DecodeWorker()
+void DecodeWorker::stop()
 {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     for (Job& job : jobs_) // nobody waits on these for ever
         job.into->finish(nullptr, QStringLiteral("player closed"));
 }
@@ -73,6 +74,8 @@ void DecodeWorker::run()
             std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n",
                          qUtf8Printable(messageText(job.name)), qUtf8Printable(problem));
         job.into->finish(std::move(audio), std::move(problem));
+        if (decoded_)
+            decoded_();
 
         lock.lock();
         busy_ = false;

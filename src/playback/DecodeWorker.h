@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,13 +17,17 @@ namespace ljudora {
 class DecodeWorker
 {
 public:
-    DecodeWorker();
-    // Drops what has not been started; waits for the file being decoded.
-    ~DecodeWorker();
+    // `decoded` runs on the worker after each file; it must not block.
+    explicit DecodeWorker(std::function<void()> decoded = {});
+    ~DecodeWorker() { stop(); }
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
 
     // `name` is for the message when the file cannot be decoded.
+    // Drops what has not been started; waits for the file being decoded. No `decoded` call
+    // comes after it returns.
+    void stop();
+
     void decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString name);
     // Until every file handed in so far is decoded. False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
@@ -35,6 +40,8 @@ private:
         QString name;
     };
     void run();
+
+    std::function<void()> decoded_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 namespace ljudora {
@@ -15,9 +16,10 @@ struct PlaybackStatus
     };
 
     Activity activity = Activity::Stopped;
-    QString currentClip; // the clip sounding now, when playing
-    QString skippedClip; // the last clip that could not be played
-    QString skipReason;  // why
+    QString currentClip;  // the clip sounding now, when playing or paused
+    int currentItem = -1; // its index in the playlist since the last clear
+    QString skippedClip;  // the last clip that could not be played
+    QString skipReason;   // why
     bool outputAvailable = true;
     long long playedFrames = 0; // of the whole playlist
     long long totalFrames = 0;
@@ -26,6 +28,10 @@ struct PlaybackStatus
     QString text() const;
     // The letter a clip path is for, as a teacher would name it ("mellanslag" for the blank).
     static QString keyName(const QString& clipPath);
+
+    bool operator==(const PlaybackStatus&) const = default;
 };
 
 } // namespace ljudora
+
+Q_DECLARE_METATYPE(ljudora::PlaybackStatus)
