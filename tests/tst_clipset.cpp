@@ -313,7 +313,13 @@ private slots:
         QVERIFY(render.waitForFinished(60000));
         QCOMPARE(render.exitCode(), 0);
         const std::vector<float> left = test::readWav(wav).channel(0);
-        const double silence = std::pow(10.0, -45 / 20.0);
+        // The player plays at its volume; measure the joins in the clips' own scale.
+        double clipPeak = 0;
+        for (const QString& key : keys)
+            clipPeak = std::max(
+                clipPeak, std::pow(10.0, clips::samplePeakDb(test::decodeShippedClip(key)) / 20));
+        const double gain = std::pow(10.0, clips::samplePeakDb(left) / 20) / clipPeak;
+        const double silence = std::pow(10.0, -45 / 20.0) * gain;
         size_t at = 0;
         double loudestJoin = 0;
         for (const QString& key : keys) {
@@ -323,16 +329,18 @@ private slots:
                 double peakNear = 0;
                 for (size_t i = from; i < to; ++i)
                     peakNear = std::max(peakNear, static_cast<double>(std::fabs(left[i])));
-                loudestJoin = std::max(loudestJoin, peakNear);
+                loudestJoin = std::max(loudestJoin, peakNear / gain);
                 QVERIFY2(peakNear < silence,
                          qPrintable(QStringLiteral("%1: %2 dBFS at the join before %3")
-                                        .arg(word, figure(20 * std::log10(peakNear)), key)));
+                                        .arg(word, figure(20 * std::log10(peakNear / gain)), key)));
             }
             at += test::decodeShippedClip(key).size();
         }
         QCOMPARE(left.size(), at);
-        qInfo("%s lasts %.3f s, peak within 3 ms of a join %.1f dBFS", qPrintable(word),
-              left.size() / 44100.0, 20 * std::log10(loudestJoin));
+        qInfo("%s lasts %.3f s; within 3 ms of a join at most %.1f dBFS (in the clips' scale; "
+              "played at %.1f dB)",
+              qPrintable(word), left.size() / 44100.0, 20 * std::log10(loudestJoin),
+              20 * std::log10(gain));
     }
 
     // The render tool, end to end: keys per pass, the paper, and a file that holds exactly
