@@ -347,6 +347,8 @@ private slots:
 
         QTest::mouseClick(f.window.againButton(), Qt::LeftButton);
         QCOMPARE(f.recorder.state(), State::Recording);
+        QVERIFY(f.recorder.clickMode()); // "Spela in igen" was a click: the next one stops
+        QCOMPARE(f.window.recordButton()->text(), QStringLiteral("Sluta spela in"));
         QVERIFY(!f.recorder.take());
         QTest::qWait(300);
         QVERIFY(playIntoSink(espeakWord_));

@@ -51,7 +51,7 @@ template <typename F> void Recorder::guarded(F&& f)
     try {
         f();
     } catch (const Error& e) {
-        say(Problem::WriteFailed, e.message());
+        say(Problem::Failed, e.message());
     } catch (const std::exception& e) {
         say(Problem::Unusable, QString::fromLocal8Bit(e.what()));
     }
@@ -78,7 +78,7 @@ void Recorder::recordPressed()
         case State::Idle:
         case State::Reviewing:
             pressed_.start();
-            startTake();
+            startTake(false);
             break;
         case State::Recording:
             if (clickMode_) // the second click of click-to-start, click-to-stop
@@ -100,10 +100,7 @@ void Recorder::recordReleased()
             return;
         }
         clickMode_ = true;
-        say(Problem::None, QStringLiteral("Spelar in %1 \u2026 Klicka p\u00e5 \u201dSluta "
-                                          "spela in\u201d eller tryck p\u00e5 mellanslag "
-                                          "n\u00e4r du \u00e4r klar.")
-                               .arg(quoted(key_)));
+        say(Problem::None, recordingMessage());
     });
 }
 
@@ -111,17 +108,24 @@ void Recorder::recordAgain()
 {
     if (state_ != State::Reviewing)
         return;
-    guarded([&] {
-        clickMode_ = true; // a button click: record until the next click
-        startTake();
-    });
+    guarded([&] { startTake(true); }); // a button click: record until the next click
 }
 
-void Recorder::startTake()
+QString Recorder::recordingMessage() const
+{
+    if (clickMode_)
+        return QStringLiteral("Spelar in %1 \u2026 Klicka p\u00e5 \u201dSluta spela in\u201d "
+                              "eller tryck p\u00e5 mellanslag n\u00e4r du \u00e4r klar.")
+            .arg(quoted(key_));
+    return QStringLiteral("Spelar in %1 \u2026 sl\u00e4pp n\u00e4r du \u00e4r klar.")
+        .arg(quoted(key_));
+}
+
+void Recorder::startTake(bool clickMode)
 {
     stopPlayers();
     take_.reset();
-    clickMode_ = false;
+    clickMode_ = clickMode;
     try {
         capture_->start();
     } catch (const CaptureError& e) {
@@ -130,8 +134,7 @@ void Recorder::startTake()
         return;
     }
     setState(State::Recording);
-    say(Problem::None, QStringLiteral("Spelar in %1 \u2026 sl\u00e4pp n\u00e4r du \u00e4r klar.")
-                           .arg(quoted(key_)));
+    say(Problem::None, recordingMessage());
 }
 
 void Recorder::finishTake()

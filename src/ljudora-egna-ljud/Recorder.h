@@ -45,14 +45,14 @@ public:
     enum class Problem
     {
         None,
-        NoInput,     // no server or no input device
-        InputLost,   // the input went away mid-take
-        Silent,      // nothing above the silence threshold
-        Clipped,     // too loud: the take hit full scale
-        TooLong,     // recording reached the length limit and was stopped
-        Unusable,    // anything else the pipeline refused
-        WriteFailed, // keeping or resetting failed
-        NoSound,     // the chosen key has no sound to play
+        NoInput,   // no server or no input device
+        InputLost, // the input went away mid-take
+        Silent,    // nothing above the silence threshold
+        Clipped,   // too loud: the take hit full scale
+        TooLong,   // recording reached the length limit and was stopped
+        Unusable,  // anything else the pipeline refused
+        Failed,    // a file could not be written or deleted, or the player refused
+        NoSound,   // the chosen key has no sound to play
     };
     Q_ENUM(Problem)
 
@@ -102,7 +102,8 @@ private:
         QString detail;
     };
 
-    void startTake();
+    void startTake(bool clickMode);
+    QString recordingMessage() const;
     void finishTake();
     void takeProcessed();
     void inputLost(const QString& message);
