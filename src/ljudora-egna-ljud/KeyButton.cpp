@@ -114,7 +114,7 @@ void KeyButton::paintEvent(QPaintEvent*)
     QRect sourceRect = rect();
     sourceRect.setTop(keyRect.bottom());
     QColor soft = ink;
-    if (from_ != OwnRecordings::HeardFrom::Own)
+    if (from_ != OwnRecordings::HeardFrom::Own && !chosen) // on the highlight it must stay legible
         soft.setAlphaF(0.75);
     p.setPen(soft);
     p.setFont(sourceFont());
