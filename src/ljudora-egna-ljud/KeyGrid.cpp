@@ -90,11 +90,6 @@ bool KeyGrid::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool press = event->type() == QEvent::KeyPress;
     switch (keyEvent->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (press && !keyEvent->isAutoRepeat())
-            emit playRequested();
-        return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:

@@ -11,7 +11,7 @@ namespace ljudora {
 class KeyButton;
 
 // Every recordable key as a button, ten to a row. Only shows and asks: a click or an arrow key
-// asks for a key, Enter asks to play.
+// asks for a key (Space and Enter are the window's: they act on the chosen key).
 class KeyGrid : public QWidget
 {
     Q_OBJECT
@@ -28,7 +28,6 @@ public:
 
 signals:
     void keyChosen(const QString& key);
-    void playRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

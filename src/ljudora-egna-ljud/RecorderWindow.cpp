@@ -104,7 +104,6 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         if (recorder_.key() != key) // refused while a take is pending: the focus goes back
             grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
     });
-    connect(grid_, &KeyGrid::playRequested, &recorder_, &Recorder::play);
     // The mouse on the record button; Space held on a key or on that button.
     connect(record_, &QPushButton::pressed, &recorder_, &Recorder::recordPressed);
     connect(record_, &QPushButton::released, &recorder_, &Recorder::recordReleased);
@@ -129,8 +128,8 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         refresh();
     });
 
-    // Outside a dialog nothing gives Enter a meaning: on a button it clicks it, elsewhere
-    // (the grid handles its own) it plays.
+    // Outside a dialog nothing gives Enter a meaning: on a button it clicks it, elsewhere (the
+    // keys) it plays.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &RecorderWindow::enterPressed);
