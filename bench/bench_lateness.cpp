@@ -5,7 +5,9 @@
 //   lateness idle max_ms=...
 //   lateness own29s max_ms=... pass_ms=...
 //   lateness shipped max_ms=... pass_ms=...
-// (pass_ms: how long the click of the talk button held the thread.)
+//   lateness own29s-decoded-inline max_ms=... pass_ms=...
+// (pass_ms: how long the click of the talk button held the thread; the last line decodes on
+// the window's thread, as before the decoding thread, for comparison.)
 
 #include "Form1.h"
 #include "fixtures/AudioFixtures.h"
@@ -31,7 +33,12 @@ const QString keys = QStringLiteral("abdefghijlmnoprs"); // sixteen keys, no pai
 class TimedPlayer final : public MediaPlayer, private Playlist, private Controls
 {
 public:
-    TimedPlayer(ClipPlayer& player, double& ms) : player_(player), ms_(ms) {}
+    // `inlineDecoding`: each newMedia waits for its clip, as when decoding was done on the
+    // window's thread; the figure to compare with.
+    TimedPlayer(ClipPlayer& player, double& ms, bool inlineDecoding)
+        : player_(player), ms_(ms), inline_(inlineDecoding)
+    {
+    }
     template <typename F> decltype(auto) timed(F f)
     {
         QElapsedTimer t;
@@ -48,7 +55,12 @@ public:
     Controls& controls() override { return *this; }
     MediaItemPtr newMedia(const QString& path) override
     {
-        return timed([&] { return player_.newMedia(path); });
+        return timed([&] {
+            MediaItemPtr item = player_.newMedia(path);
+            if (inline_)
+                player_.waitUntilDecoded(std::chrono::seconds(30));
+            return item;
+        });
     }
 
 private:
@@ -66,6 +78,7 @@ private:
     }
     ClipPlayer& player_;
     double& ms_;
+    bool inline_;
 };
 
 struct Figures
@@ -75,12 +88,12 @@ struct Figures
     double playerMs = 0; // of that, inside the player's calls
 };
 
-Figures measure(const QString& text = keys)
+Figures measure(const QString& text = keys, bool inlineDecoding = false)
 {
     Figures figures;
     Form1Options options = Form1Options::withOutput(OutputTarget::offline());
     options.wrapPlayer = [&](ClipPlayer& player) {
-        return std::make_unique<TimedPlayer>(player, figures.playerMs);
+        return std::make_unique<TimedPlayer>(player, figures.playerMs, inlineDecoding);
     };
     Form1 form(std::move(options));
     form.show();
@@ -139,11 +152,14 @@ int main(int argc, char** argv)
     for (const QChar key : keys.mid(1))
         QFile::copy(first, own + '/' + key + QStringLiteral(".mp3"));
     const Figures long29 = measure();
+    const Figures long29Inline = measure(keys, true);
 
     std::printf("lateness idle max_ms=%.2f\n", idle.maxLatenessMs);
     std::printf("lateness shipped max_ms=%.2f pass_ms=%.2f player_ms=%.2f\n", shipped.maxLatenessMs,
                 shipped.passMs, shipped.playerMs);
     std::printf("lateness own29s max_ms=%.2f pass_ms=%.2f player_ms=%.2f\n", long29.maxLatenessMs,
                 long29.passMs, long29.playerMs);
+    std::printf("lateness own29s-decoded-inline max_ms=%.2f pass_ms=%.2f\n",
+                long29Inline.maxLatenessMs, long29Inline.passMs);
     return 0;
 }

@@ -173,15 +173,13 @@ private slots:
 
         const clips::MonoAudio clip = decodedClip(folder + '/' + key + ".mp3");
         const clips::ClipCheck measured = clips::checkClip(clip);
+        qInfo("%s: loudness %.2f (shipped median %.2f), peak %.1f dBFS, edges %.1f/%.1f ms, "
+              "DC %.4f, %.3f s",
+              qPrintable(file), measured.loudness, shippedMedian_, measured.peakDb,
+              measured.leadingMs, measured.trailingMs, measured.dcRatio, clip.seconds());
         QStringList problems;
         for (const std::string& p : measured.problems())
             problems << QString::fromStdString(p);
-        if (dcFromTheStart)
-            QEXPECT_FAIL("",
-                         "the clip pipeline's high-pass turns a DC offset present from the "
-                         "first sample into a click that the trim keeps, and the fade then "
-                         "hides it: the room silence before the sound stays (clips, issue 8)",
-                         Abort);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         QVERIFY2(std::abs(measured.loudness - shippedMedian_) <= 1.0,
                  qPrintable(QString("%1 against %2").arg(measured.loudness).arg(shippedMedian_)));
@@ -303,6 +301,7 @@ private slots:
         damaged.write(QByteArray(2000, 'x'));
         damaged.close();
         writeMp3(local + "/d.mp3", recording(44100, 1));
+        QVERIFY(QFile::copy(local + "/d.mp3", own + "/dd.mp3")); // no key: never asked for
 
         const Run run = ljudoraClips({"check"}, work.path(), dataHome.path());
         QCOMPARE(run.status, 1); // e does not play, nor E, which takes e
@@ -316,6 +315,7 @@ private slots:
         QCOMPARE(byKey.value("b").at(1), QStringLiteral("shipped"));
         QVERIFY(byKey.value("o").value(3).contains("too quiet"));
         QVERIFY(byKey.value("e").value(3).startsWith("not playable"));
+        QVERIFY(byKey.value("dd").value(3).contains("never heard"));
         QCOMPARE(byKey.value("E").mid(1, 2), (QStringList{"own", own + "/e.mp3"}));
         QVERIFY2(run.out.endsWith(" keys, 2 not playable\n"), qPrintable(run.out.right(400)));
     }

@@ -87,6 +87,9 @@ int checkClipFolders(const QString& dataFolder)
         }
         if (!plays)
             ++unplayable;
+        if (clipKeyForFile(key + QStringLiteral(".mp3")) != key)
+            problems << QStringLiteral("never heard: the window asks only for one character or "
+                                       "the blank's pause (ms)");
         std::printf("%s\t%s\t%s%s\n", qUtf8Printable(messageText(shownKey(key))),
                     qUtf8Printable(sourceName(file.source)), qUtf8Printable(file.where),
                     problems.isEmpty() ? ""

@@ -2,6 +2,7 @@
 
 #include "AudioFile.h"
 #include "ClipError.h"
+#include "ClipFolder.h"
 #include "ClipKey.h"
 #include "ClipPipeline.h"
 #include "Mp3Encoder.h"
@@ -54,6 +55,14 @@ int importRecordings(const QStringList& files, const QString& dataFolder)
             taken.insert(*key, file);
             std::printf("%s -> %s (%s)\n", qUtf8Printable(file), qUtf8Printable(shownKey(*key)),
                         qUtf8Printable(target));
+            // A clip folder where Ljudora is started from is heard first: say so.
+            const ClipFolder::Opened heard = ClipFolder().open(QStringLiteral("bokst\u00e4ver\\") +
+                                                               *key + QStringLiteral(".mp3"));
+            if (heard.fd && heard.source == ClipFolder::Source::WorkingDirectory)
+                std::fprintf(stderr,
+                             "ljudora-clips: note: %s is heard before it when Ljudora is "
+                             "started from this folder\n",
+                             qUtf8Printable(heard.where));
         } catch (const clips::ClipError& e) {
             refuse(file, QString::fromStdString(e.what()));
             ++refused;

@@ -20,14 +20,15 @@ const char* const helpText = R"(Användning:
 
 import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
         tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
-        mellanslag. WAV, FLAC, Ogg och MP3 går bra, i vilken takt och med hur många
-        kanaler som helst. Ljudet klipps, tonas in och ut och får samma ljudstyrka som de
-        medföljande ljuden, och sparas som MAPP/bokstäver/TANGENT.mp3. En fil som inte är
-        ljud, är tyst, är överstyrd, är längre än 10 sekunder eller har ett namn som inte
-        är en tangent tas inte emot; de andra filerna sparas ändå.
-check   Visar för varje tangent vilket ljud som hörs (eget, arbetsmappens eller
-        medföljande) och vad som är fel med det. Slutstatus 0 bara när alla tangenter
-        kan spelas.
+        mellanslag. WAV, FLAC, Ogg och MP3 går bra, med vilken samplingsfrekvens och
+        hur många kanaler som helst. Tystnaden före och efter tas bort, ljudet tonas in
+        och ut och får samma ljudstyrka som de medföljande ljuden, och sparas som
+        MAPP/bokstäver/TANGENT.mp3. En fil som inte är ljud, är tyst, är överstyrd, är
+        längre än 10 sekunder eller har ett namn som inte är en tangent tas inte emot;
+        de andra filerna sparas ändå.
+check   Visar för varje tangent vilket ljud som hörs (own: eget, working directory:
+        arbetsmappens, shipped: medföljande) och vad som är fel med det. Slutstatus 0
+        bara när alla tangenter kan spelas.
 MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
         (vanligen ~/.local/share/ljudora). Ta bort en fil där för att få tillbaka det
         medföljande ljudet.

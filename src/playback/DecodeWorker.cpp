@@ -10,10 +10,7 @@
 
 namespace ljudora {
 
-DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded))
-{
-    thread_ = std::thread([this] { run(); });
-}
+DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded)) {}
 
 void DecodeWorker::stop()
 {
@@ -32,8 +29,16 @@ void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QStr
 {
     {
         std::lock_guard lock(mutex_);
+        if (quit_) {
+            into->finish(nullptr, QStringLiteral("player closed"));
+            return;
+        }
         jobs_.push_back({std::move(file), std::move(into), std::move(name)});
     }
+    // Started with the first clip, once whoever owns the worker is wholly made: a window
+    // that never speaks has no decoding thread.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
     changed_.notify_all();
 }
 
