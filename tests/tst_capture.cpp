@@ -80,8 +80,16 @@ private slots:
     {
         if (!PrivateSoundServer::available())
             QSKIP("pulseaudio and parec are needed");
-        // 0.8 s of 440 Hz at half scale.
-        writeWav(tone_, sine(440, 0, 35280, 44100, 1, 0.5));
+        // 0.8 s of 440 Hz at half scale, faded in and out over 20 ms: an abrupt start would
+        // ring above half scale in the server's resampler.
+        Pcm tone = sine(440, 0, 35280, 44100, 1, 0.5);
+        const size_t fade = 882;
+        for (size_t i = 0; i < fade; ++i) {
+            const float g = 0.5f - 0.5f * std::cos(float(M_PI) * float(i) / fade);
+            tone.samples[i] *= g;
+            tone.samples[tone.samples.size() - 1 - i] *= g;
+        }
+        writeWav(tone_, tone);
     }
 
     void init() { QVERIFY(startServer()); }
