@@ -73,25 +73,21 @@ std::vector<float> decodeMp3(const QByteArray& mp3)
     return dir.decoded(QStringLiteral("x"));
 }
 
-// How far `heard` is from `source` played at one constant gain (the player's volume): the
-// largest difference after scaling by the best-fitting gain. Same length required.
-double mismatch(const std::vector<float>& heard, const std::vector<float>& source)
+// The largest difference between what was heard and `source` played at the player's volume
+// (every player here has the stored settings); huge when the lengths differ.
+double heardAs(const std::vector<float>& heard, const std::vector<float>& source)
 {
     if (heard.size() != source.size() || source.empty())
         return 1e9;
-    double hs = 0, ss = 0;
-    for (size_t i = 0; i < source.size(); ++i) {
-        hs += double(heard[i]) * source[i];
-        ss += double(source[i]) * source[i];
-    }
-    const double gain = ss > 0 ? hs / ss : 0;
-    if (gain < 0.05)
-        return 1e9;
+    const float gain = PlayerSettings().leftGain();
     double worst = 0;
     for (size_t i = 0; i < source.size(); ++i)
-        worst = std::max(worst, std::fabs(heard[i] - gain * source[i]) / gain);
+        worst = std::max(worst, double(std::fabs(heard[i] - source[i] * gain)));
     return worst;
 }
+
+// One step of a 16-bit WAV file, and a little for its rounding.
+constexpr double wavStep = 1.5 / 32767;
 
 clips::MonoAudio mono(std::vector<float> samples)
 {
@@ -222,7 +218,7 @@ private slots:
         // Played back at once, through the project's player: exactly the take.
         QVERIFY(f.recorder.takePlayer().waitUntilIdle(playbackTimeout));
         const std::vector<float> take = decodeMp3(mp3);
-        QVERIFY(mismatch(readWav(f.takeWav).channel(0), take) < 3e-4);
+        QVERIFY(heardAs(readWav(f.takeWav).channel(0), take) <= wavStep);
 
         QTest::mouseClick(f.window.keepButton(), Qt::LeftButton);
         QCOMPARE(f.recorder.state(), State::Idle);
@@ -251,13 +247,13 @@ private slots:
         reader.currentPlaylist().appendItem(reader.newMedia(TalkPass::clipPath(key)));
         reader.controls().play();
         const std::vector<float> heard = renderUntilIdle(reader.queue());
-        QVERIFY2(mismatch(heard, kept) < 1e-4, qPrintable(QString::number(heard.size())));
-        QVERIFY(mismatch(heard, decodeShippedClip(key)) > 1e-2);
+        QVERIFY2(heardAs(heard, kept) == 0, qPrintable(QString::number(heard.size())));
+        QVERIFY(heardAs(heard, decodeShippedClip(key)) > 1e-2);
 
         // Enter in the grid plays the key as the reading window would: the recording.
         QTest::keyClick(f.key(key), Qt::Key_Return);
         QVERIFY(f.recorder.keyPlayer().waitUntilIdle(playbackTimeout));
-        QVERIFY(mismatch(readWav(f.keyWav).channel(0), kept) < 3e-4);
+        QVERIFY(heardAs(readWav(f.keyWav).channel(0), kept) <= wavStep);
 
         // "Återställ" brings the shipped sound back.
         QTest::mouseClick(f.window.resetButton(), Qt::LeftButton);

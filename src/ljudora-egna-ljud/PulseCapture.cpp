@@ -1,6 +1,5 @@
 #include "PulseCapture.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <pulse/pulseaudio.h>

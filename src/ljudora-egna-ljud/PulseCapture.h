@@ -3,6 +3,7 @@
 #include "Error.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
