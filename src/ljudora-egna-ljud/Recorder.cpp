@@ -189,9 +189,12 @@ void Recorder::takeProcessed()
             }
             return;
         }
-        // Written under a new name each time, so the player never hears an older take.
+        // Written under a new name each time, so the player never hears an older take; only
+        // the newest is kept.
+        if (takeNumber_ > 0)
+            QFile::remove(reviewFile(takeNumber_));
         const QString name = QStringLiteral("take-%1").arg(++takeNumber_);
-        QFile file(reviewDir_.path() + '/' + reviewFolderName + '/' + name + ".mp3");
+        QFile file(reviewFile(takeNumber_));
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(reinterpret_cast<const char*>(outcome.take->mp3.data()),
                        static_cast<qint64>(outcome.take->mp3.size())) !=
@@ -207,6 +210,11 @@ void Recorder::takeProcessed()
         takeClipPath_ = TalkPass::clipPath(name);
         playOn(*takePlayer_, takeClipPath_);
     });
+}
+
+QString Recorder::reviewFile(int number) const
+{
+    return QStringLiteral("%1/%2/take-%3.mp3").arg(reviewDir_.path(), reviewFolderName).arg(number);
 }
 
 void Recorder::inputLost(const QString& message)

@@ -104,6 +104,7 @@ private:
 
     void startTake(bool clickMode);
     QString recordingMessage() const;
+    QString reviewFile(int number) const;
     void finishTake();
     void takeProcessed();
     void inputLost(const QString& message);
