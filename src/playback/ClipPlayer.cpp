@@ -46,11 +46,13 @@ void ClipPlayer::play()
 void ClipPlayer::pause()
 {
     queue_.pause();
+    output_->wake();
 }
 
 void ClipPlayer::stop()
 {
     queue_.stop();
+    output_->wake();
 }
 
 void ClipPlayer::setVolume(int volume)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -26,10 +27,11 @@ public:
     // Empties the playlist. A clip sounding at that moment fades out within a few
     // milliseconds instead of playing on, so a clear is heard at once.
     void clear();
-    // Plays from the first item not yet played (or resumes a pause).
+    // Plays from the first item not yet played (or resumes a pause, fading in).
     void play();
+    // Pauses with a short fade-out; play() goes on from the frame that was being heard.
     void pause();
-    // Stops now; everything queued so far counts as played.
+    // Stops now with a short fade-out; everything queued so far counts as played.
     void stop();
 
     void setGains(float left, float right);
@@ -42,7 +44,23 @@ public:
     // Fills `frames` interleaved stereo frames; what is not taken from clips is silence.
     Rendered render(float* out, size_t frames);
 
-    // Playing, or fading out after a clear.
+    // Fills silence that an output puts before the first clip when its stream starts.
+    void renderSilence(float* out, size_t frames);
+
+    // For an output that keeps audio buffered ahead of what is heard. A clear, stop or pause
+    // then takes effect at the frame being heard, not at the end of what was rendered, and a
+    // play after the queue ran dry starts at once instead of after the silence rendered
+    // meanwhile. Until the output calls rewind(), the command waits (cutPending()).
+    void setOutputRewinds(bool rewinds);
+    bool cutPending() const;
+    // Takes back up to `unheard` of the frames rendered last (no more than were rendered
+    // since forgetHistory()), applies the pending command at the first of them, and returns
+    // how many were taken back: the output overwrites them with what render() gives next.
+    size_t rewind(size_t unheard);
+    // What was rendered so far can no longer be rewritten (the output dropped it).
+    void forgetHistory();
+
+    // Playing, fading out, or waiting for a command to take effect.
     bool active() const;
     bool waitUntilInactive(std::chrono::milliseconds timeout) const;
     size_t size() const;
@@ -55,8 +73,32 @@ public:
     static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
 
 private:
+    // What the next rewind() must do at the frame being heard, strongest last.
+    enum class Cut
+    {
+        None,
+        Start, // drop the silence rendered after the last clip
+        Pause, // fade out and move the play head back to the frame heard
+        Stop,  // fade out
+    };
+    // One run of rendered frames, enough to render them again from any frame inside.
+    struct Span
+    {
+        const ClipEntry* entry = nullptr; // null: silence
+        size_t item = 0;                  // playlist index; for a fade-out, none
+        size_t offset = 0;                // first sample of entry
+        size_t frames = 0;
+        long long framesBefore = 0; // framesBeforeCursor_ at the start
+        size_t rampDone = 0;        // fade frames done at the start
+        bool fadingOut = false;
+    };
+
     void notifyStatus();
     bool activeLocked() const;
+    void noteNextFrameLocked();
+    void requestCutLocked(Cut cut);
+    void applyCutLocked(size_t unheard, size_t& takenBack);
+    void remember(const Span& span);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable becameInactive_;
@@ -70,6 +112,13 @@ private:
     const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done
     size_t fadeOffset_ = 0;
     size_t fadeDone_ = 0;
+    size_t fadeInDone_ = fadeFrames; // fade-in after resuming mid-clip; fadeFrames: none
+
+    bool outputRewinds_ = false;
+    Cut pendingCut_ = Cut::None;
+    Span cutNext_;             // the frame render() would have given next when the command came
+    std::deque<Span> history_; // the frames rendered last, for rewind()
+    size_t historyFrames_ = 0;
 
     float leftGain_ = 0.5f;
     float rightGain_ = 0.5f;
