@@ -9,6 +9,7 @@
 //                           differs from the render
 
 #include "ClipPlayer.h"
+#include "ThreadPriority.h"
 #include "support/BusyMachine.h"
 #include "support/ClipDir.h"
 #include "support/MonitorCapture.h"
@@ -142,29 +143,32 @@ int timing()
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         waitForOutput(player);
         std::this_thread::sleep_for(100ms);
+        std::vector<std::pair<int, Clock::time_point>> started;
         auto pass = [&](int kind) {
             queue(player, {"a"});
-            const auto start = Clock::now();
+            started.emplace_back(kind, Clock::now());
             player.controls().play();
-            const Heard heard = heardFrom(capture, expected, start);
-            startMs.push_back(heard.startMs);
-            if (verbose)
-                std::printf("  %s start_ms=%.2f lost=%lld\n", kinds[kind], heard.startMs,
-                            heard.lost);
-            lost[kind].push_back(heard.lost);
         };
         pass(0);
-        player.waitUntilIdle(5s);
-        std::this_thread::sleep_for(300ms); // ran out; the stream still runs
+        std::this_thread::sleep_for(250ms); // ran out at the server; the stream still runs
         pass(2);
         std::this_thread::sleep_for(2000ms); // idle: the stream is corked
         pass(3);
+        std::this_thread::sleep_for(300ms);
         queue(player, {"long"});
         player.controls().play();
         std::this_thread::sleep_for(300ms);
         player.currentPlaylist().clear();
         pass(1);
         player.waitUntilIdle(5s);
+        for (const auto& [kind, start] : started) {
+            const Heard heard = heardFrom(capture, expected, start);
+            startMs.push_back(heard.startMs);
+            lost[kind].push_back(heard.lost);
+            if (verbose)
+                std::printf("  %s start_ms=%.2f lost=%lld\n", kinds[kind], heard.startMs,
+                            heard.lost);
+        }
     }
 
     std::vector<double> clearMs, stopMs, pauseMs;
@@ -243,6 +247,7 @@ int dropouts(int seconds)
     for (const auto& [where, length] : runs)
         longest = std::max(longest, length);
     const auto differs = firstDifference(recorded, expected, *at);
+    std::printf("output_thread priority=\"%s\"\n", qPrintable(lastGrantedPriority()));
     std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
                 runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
     for (const auto& [where, length] : runs)

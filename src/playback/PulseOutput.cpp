@@ -2,6 +2,7 @@
 
 #include "Clip.h"
 #include "PlaybackQueue.h"
+#include "ThreadPriority.h"
 
 #include <chrono>
 #include <memory>
@@ -334,6 +335,7 @@ void PulseOutput::sleepBeforeRetry()
 
 void PulseOutput::run()
 {
+    raiseThreadPriority();
     while (!quit_) {
         {
             PulseSession session(*this);

@@ -140,6 +140,7 @@ std::optional<size_t> locate(const std::vector<float>& recorded, const std::vect
     if (energy < 1e-6)
         return std::nullopt;
 
+    searchFrom -= std::min<size_t>(searchFrom, MonitorCapture::rate / 20);
     std::optional<size_t> best;
     double bestError = energy * 0.01; // a match within 1 % of the stretch's energy
     for (size_t at = searchFrom + anchor; at + length <= recorded.size() && at <= searchTo + anchor;

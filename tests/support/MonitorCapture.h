@@ -50,7 +50,9 @@ private:
 };
 
 // Where `expected` (an offline render) sits in `recorded`: the index of expected[0], found by
-// matching a stretch from its middle, so lost first samples do not throw the match off.
+// matching a stretch from its middle, so lost first samples do not throw the match off. The
+// search starts 50 ms before `searchFrom`: played times are estimates, and a tone matches
+// itself a whole number of periods late almost as well.
 std::optional<size_t> locate(const std::vector<float>& recorded, const std::vector<float>& expected,
                              size_t searchFrom, size_t searchTo);
 
