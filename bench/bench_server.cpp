@@ -10,12 +10,13 @@
 
 #include "ClipPlayer.h"
 #include "ThreadPriority.h"
-#include "support/BusyMachine.h"
-#include "support/ClipDir.h"
-#include "support/MonitorCapture.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/BusyMachine.h"
+#include "fixtures/ClipDir.h"
+#include "fixtures/MonitorCapture.h"
+#include "fixtures/PrivateSoundServer.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -163,12 +164,30 @@ int timing()
         player.waitUntilIdle(5s);
         for (const auto& [kind, start] : started) {
             const Heard heard = heardFrom(capture, expected, start);
-            startMs.push_back(heard.startMs);
+            if (kind != 1) // after a clear the fade-out comes first
+                startMs.push_back(heard.startMs);
             lost[kind].push_back(heard.lost);
             if (verbose)
                 std::printf("  %s start_ms=%.2f lost=%lld\n", kinds[kind], heard.startMs,
                             heard.lost);
         }
+    }
+
+    // Nothing playing: the stream is corked, so the sink may suspend.
+    int corked = -1;
+    {
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        waitForOutput(player);
+        queue(player, {"a"});
+        player.controls().play();
+        player.waitUntilIdle(5s);
+        std::this_thread::sleep_for(2s);
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        pactl.waitForFinished(5000);
+        const QByteArray listing = pactl.readAllStandardOutput();
+        corked = listing.contains("Corked: yes") ? 1 : listing.contains("Corked: no") ? 0 : -1;
     }
 
     std::vector<double> clearMs, stopMs, pauseMs;
@@ -187,6 +206,7 @@ int timing()
         }
     }
 
+    std::printf("idle corked=%d\n", corked);
     std::printf("server first_sample_ms=%.2f clear_ms=%.2f stop_ms=%.2f pause_ms=%.2f\n",
                 median(startMs), median(clearMs), median(stopMs), median(pauseMs));
     for (int k = 0; k < 4; ++k) {
@@ -247,7 +267,7 @@ int dropouts(int seconds)
     for (const auto& [where, length] : runs)
         longest = std::max(longest, length);
     const auto differs = firstDifference(recorded, expected, *at);
-    std::printf("output_thread priority=\"%s\"\n", qPrintable(lastGrantedPriority()));
+    std::printf("output_thread %s=1\n", qPrintable(lastGrantedPriority().replace(' ', '_')));
     std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
                 runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
     for (const auto& [where, length] : runs)

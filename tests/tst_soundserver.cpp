@@ -2,10 +2,10 @@
 // from its monitor.
 
 #include "ClipPlayer.h"
-#include "support/BusyMachine.h"
-#include "support/ClipDir.h"
-#include "support/MonitorCapture.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/BusyMachine.h"
+#include "fixtures/ClipDir.h"
+#include "fixtures/MonitorCapture.h"
+#include "fixtures/PrivateSoundServer.h"
 
 #include <QTest>
 #include <cmath>
@@ -21,6 +21,14 @@ constexpr int statusTimeoutMs = 10000;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 constexpr int rate = 44100;
+
+// Volume 90 is a gain of one half on the player's curve.
+PlayerSettings halfGain()
+{
+    PlayerSettings s;
+    s.volume = 90;
+    return s;
+}
 
 size_t loudSamples(const std::vector<float>& recorded)
 {
@@ -153,10 +161,10 @@ private slots:
         ClipDir clips;
         clips.addTone("a", 440, 22050);
         clips.addTone("b", 660, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
-        // A 0.25 amplitude sine (volume 50) is above 0.05 for about 87 % of its samples.
+        // A 0.25 amplitude sine (gain 0.5) is above 0.05 for about 87 % of its samples.
         const size_t loud = loudWhilePlaying(server, player, {"a", "b"});
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
@@ -253,7 +261,7 @@ private slots:
         PrivateSoundServer server; // not started yet
         ClipDir clips;
         clips.addTone("a", 440, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(!player.status().outputAvailable, statusTimeoutMs);
         playOnce(player, {"a"});
         QVERIFY(player.waitUntilIdle(idleTimeout));
@@ -271,7 +279,7 @@ private slots:
         ClipDir clips;
         clips.addTone("a", 440, 44100 * 3);
         clips.addTone("b", 660, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
         playOnce(player, {"a"});

@@ -21,6 +21,8 @@ PlaybackQueue::PlaybackQueue() = default;
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
+    // No changed(): appending is the talk pass's hot path, and the new length is news with the
+    // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
     totalFrames_ += lengthOf(entry);
     items_.push_back(entry);
@@ -48,7 +50,7 @@ void PlaybackQueue::clear()
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::play()
@@ -66,7 +68,7 @@ void PlaybackQueue::play()
             activity_ = Activity::Playing;
         }
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::pause()
@@ -80,7 +82,7 @@ void PlaybackQueue::pause()
         }
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::stop()
@@ -98,7 +100,7 @@ void PlaybackQueue::stop()
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::setGains(float left, float right)
@@ -146,16 +148,18 @@ bool PlaybackQueue::cutPending() const
     return pendingCut_ != Cut::None;
 }
 
-size_t PlaybackQueue::rewind(size_t unheard)
+size_t PlaybackQueue::rewind(size_t unheard, bool* onlySilence)
 {
     size_t takenBack = 0;
     {
         std::lock_guard lock(mutex_);
+        if (onlySilence)
+            *onlySilence = pendingCut_ == Cut::Start;
         applyCutLocked(unheard, takenBack);
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
     return takenBack;
 }
 
@@ -329,7 +333,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             becameInactive_.notify_all();
     }
     if (statusChanged)
-        notifyStatus();
+        emit changed();
     return {written, stillActive};
 }
 
@@ -361,8 +365,10 @@ PlaybackStatus PlaybackQueue::status() const
     std::lock_guard lock(mutex_);
     PlaybackStatus status;
     status.activity = activity_;
-    if (activity_ != Activity::Stopped && cursor_ < items_.size())
+    if (activity_ != Activity::Stopped && cursor_ < items_.size()) {
         status.currentClip = items_[cursor_]->sourcePath();
+        status.currentItem = static_cast<int>(cursor_);
+    }
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
@@ -379,24 +385,7 @@ void PlaybackQueue::setOutputAvailable(bool available)
             return;
         outputAvailable_ = available;
     }
-    notifyStatus();
-}
-
-void PlaybackQueue::setStatusListener(std::function<void()> listener)
-{
-    std::lock_guard lock(mutex_);
-    listener_ = std::move(listener);
-}
-
-void PlaybackQueue::notifyStatus()
-{
-    std::function<void()> listener;
-    {
-        std::lock_guard lock(mutex_);
-        listener = listener_;
-    }
-    if (listener)
-        listener();
+    emit changed();
 }
 
 } // namespace ljudora

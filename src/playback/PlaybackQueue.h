@@ -3,11 +3,10 @@
 #include "Clip.h"
 #include "PlaybackStatus.h"
 
-#include <atomic>
+#include <QObject>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +15,10 @@ namespace ljudora {
 // The playlist and the play head. The window's thread appends and commands; one output
 // thread (or a test, offline) pulls audio with render(). Clips are rendered back to back with
 // nothing between them, so consecutive clips join sample for sample.
-class PlaybackQueue
+class PlaybackQueue : public QObject
 {
+    Q_OBJECT
+
 public:
     PlaybackQueue();
 
@@ -56,7 +57,8 @@ public:
     // Takes back up to `unheard` of the frames rendered last (no more than were rendered
     // since forgetHistory()), applies the pending command at the first of them, and returns
     // how many were taken back: the output overwrites them with what render() gives next.
-    size_t rewind(size_t unheard);
+    // `onlySilence` tells whether nothing but silence was taken back (a pass starting).
+    size_t rewind(size_t unheard, bool* onlySilence = nullptr);
     // What was rendered so far can no longer be rewritten (the output dropped it).
     void forgetHistory();
 
@@ -67,10 +69,14 @@ public:
 
     PlaybackStatus status() const;
     void setOutputAvailable(bool available);
-    // Called on the output thread whenever the status changes; must not block.
-    void setStatusListener(std::function<void()> listener);
 
     static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
+
+signals:
+    // Something status() reports may have changed (all but append() say so). Emitted on the thread
+    // that changed it (the output thread, for what rendering does), never while the queue's lock is
+    // held: connect queued, or to something thread-safe.
+    void changed();
 
 private:
     // What the next rewind() must do at the frame being heard, strongest last.
@@ -93,7 +99,6 @@ private:
         bool fadingOut = false;
     };
 
-    void notifyStatus();
     bool activeLocked() const;
     void noteNextFrameLocked();
     void requestCutLocked(Cut cut);
@@ -126,7 +131,6 @@ private:
     QString skippedClip_;
     QString skipReason_;
     bool outputAvailable_ = true;
-    std::function<void()> listener_;
 };
 
 } // namespace ljudora

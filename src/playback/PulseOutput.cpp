@@ -26,13 +26,17 @@ constexpr uint32_t bytesFor(std::chrono::milliseconds ms)
 // was written first at once, and a clear, stop, pause or a new pass rewrites the server's
 // buffer from the frame being heard (rewind()).
 constexpr auto serverBuffer = std::chrono::milliseconds(250);
-constexpr auto refillStep = std::chrono::milliseconds(20);
+// Also the sink's latency: the stream asks for no more (the server's traditional mode), so the
+// buffer sits in the stream's queue, where a rewrite replaces it without the sink's help.
+constexpr auto refillStep = std::chrono::milliseconds(10);
 // Silence before the first clip when the stream starts from idle: the server may drop the
 // first milliseconds of a stream that was just uncorked, and that must never be the clip.
 constexpr auto leadIn = std::chrono::milliseconds(10);
 // How far past the frame being heard a rewrite starts: the time for the write to reach the
-// server and for the sink to take back what it had mixed already.
+// server and for the sink to take back what it had mixed already. A pass that starts by a
+// rewrite gets a lead-in of silence too.
 constexpr auto rewriteMargin = std::chrono::milliseconds(2);
+constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
 // How long the stream stays uncorked after the queue ran dry: everything buffered is heard,
 // and a pass that follows soon starts without uncorking.
 constexpr auto lingerAfterLastClip = serverBuffer + std::chrono::milliseconds(500);
@@ -136,8 +140,7 @@ struct PulseSession
                 static_cast<PulseSession*>(self)->fill(bytes);
             },
             this);
-        const auto flags =
-            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED);
         if (pa_stream_connect_playback(stream.get(), nullptr, &attr, flags, nullptr, nullptr) < 0)
             return false;
         while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
@@ -203,14 +206,27 @@ struct PulseSession
         rewriting = false;
         pa_usec_t latency = 0;
         int negative = 0;
-        if (!timingKnown || pa_stream_get_latency(stream.get(), &latency, &negative) < 0 ||
-            negative)
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
+        if (!timingKnown || !timing ||
+            pa_stream_get_latency(stream.get(), &latency, &negative) < 0 || negative)
             latency = 0;
+        // The timing was current when the server answered; on a busy machine that was a while
+        // ago, and the sink has played on since.
+        const pa_usec_t age = timing ? pa_timeval_age(&timing->timestamp) : 0;
+        latency = latency > age ? latency - age : 0;
         const size_t unheard = framesFor(std::chrono::microseconds(latency));
         const size_t margin = framesFor(rewriteMargin);
-        const size_t takenBack = owner.queue_.rewind(unheard > margin ? unheard - margin : 0);
+        bool passStarts = false;
+        const size_t takenBack =
+            owner.queue_.rewind(unheard > margin ? unheard - margin : 0, &passStarts);
         lastActive = Clock::now();
-        write(takenBack + writableFrames(), takenBack);
+        // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
+        // take all of that back loses it: a pass that starts puts only silence there, and its
+        // first clip where nothing has been mixed yet.
+        const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
+        const size_t silent =
+            passStarts && takenBack > 0 ? std::max(framesFor(rewriteLeadIn), mixed + margin) : 0;
+        write(takenBack + std::max(writableFrames(), silent), takenBack, silent);
     }
 
     void fill(size_t bytes)

@@ -24,6 +24,14 @@ struct Form1Options
     ClipFolder clips;
     // Lets tests put a player that fails on purpose between the handlers and the real one.
     std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrapPlayer;
+    PlayerSettings playerSettings;
+
+    static Form1Options withOutput(OutputTarget output)
+    {
+        Form1Options options;
+        options.output = std::move(output);
+        return options;
+    }
 };
 
 // The program's only window: the text box, the talk and clear buttons, the paper, the player
@@ -33,6 +41,8 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // Throws when the player cannot be made: settings it refuses (PlayerError), an output
+    // thread that cannot start (std::system_error).
     explicit Form1(Form1Options options = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -57,6 +67,9 @@ private:
     void play_Click();
     void Command1_Click();
     void Timer1_Timer();
+    // The timer's tick through the event boundary; also run once a held button is released.
+    void tick();
+    void wirePlayerStrip();
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
@@ -72,6 +85,8 @@ private:
     std::unique_ptr<Cells> cells_;
     std::unique_ptr<LineEditTextBox> textBox_;
     std::unique_ptr<TalkPass> talkPass_;
+    // A tick that fell due while a button was held, waiting for its release.
+    QMetaObject::Connection focusAfterRelease_;
 };
 
 } // namespace ljudora
