@@ -163,6 +163,12 @@ size_t PlaybackQueue::rewind(size_t unheard, bool* onlySilence)
     return takenBack;
 }
 
+void PlaybackQueue::delayNextClip(size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    clipDelay_ = frames;
+}
+
 void PlaybackQueue::forgetHistory()
 {
     std::lock_guard lock(mutex_);
@@ -288,6 +294,14 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 fading_ = nullptr;
         }
 
+        if (activity_ != Activity::Playing) {
+            clipDelay_ = 0;
+        } else if (clipDelay_ > 0 && written < frames) {
+            const size_t n = std::min(frames - written, clipDelay_);
+            remember({nullptr, 0, 0, n, 0, fadeFrames, false});
+            written += n;
+            clipDelay_ -= n;
+        }
         while (written < frames && activity_ == Activity::Playing) {
             if (cursor_ >= items_.size()) {
                 activity_ = Activity::Stopped;

@@ -59,6 +59,9 @@ public:
     // how many were taken back: the output overwrites them with what render() gives next.
     // `onlySilence` tells whether nothing but silence was taken back (a pass starting).
     size_t rewind(size_t unheard, bool* onlySilence = nullptr);
+    // The next clip to start, if playing goes on at once, waits this much silence after the
+    // fade-out of a cut: the output wants it beyond what its server has mixed already.
+    void delayNextClip(size_t frames);
     // What was rendered so far can no longer be rewritten (the output dropped it).
     void forgetHistory();
 
@@ -120,6 +123,7 @@ private:
     size_t fadeInDone_ = fadeFrames; // fade-in after resuming mid-clip; fadeFrames: none
 
     bool outputRewinds_ = false;
+    size_t clipDelay_ = 0;
     Cut pendingCut_ = Cut::None;
     Span cutNext_;             // the frame render() would have given next when the command came
     std::deque<Span> history_; // the frames rendered last, for rewind()

@@ -224,8 +224,11 @@ struct PulseSession
         // take all of that back loses it: a pass that starts puts only silence there, and its
         // first clip where nothing has been mixed yet.
         const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
-        const size_t silent =
-            passStarts && takenBack > 0 ? std::max(framesFor(rewriteLeadIn), mixed + margin) : 0;
+        const size_t leadIn = std::max(framesFor(rewriteLeadIn), mixed + margin);
+        const size_t silent = passStarts && takenBack > 0 ? leadIn : 0;
+        if (!passStarts && takenBack > 0) // a pass queued after a clear follows the fade
+            owner.queue_.delayNextClip(
+                leadIn > PlaybackQueue::fadeFrames ? leadIn - PlaybackQueue::fadeFrames : 0);
         write(takenBack + std::max(writableFrames(), silent), takenBack, silent);
     }
 
