@@ -6,7 +6,7 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/ljudora bin/ljudora-render "share/ljudora/bokstäver/a.mp3" \
+for f in bin/ljudora bin/ljudora-render bin/ljudora-clips "share/ljudora/bokstäver/a.mp3" \
          share/applications/org.example.Ljudora.desktop \
          share/metainfo/org.example.Ljudora.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.example.Ljudora.svg; do

@@ -49,10 +49,18 @@ Pcm loudStart(double frequency, size_t frames, double start = 0)
     return sine(frequency, start + 0.25 / frequency, frames, rate, 1, 0.5);
 }
 
+// Queues the keys once their clips are decoded: what is timed here is the output.
 void queue(ClipPlayer& player, const QStringList& keys)
 {
+    std::vector<MediaItemPtr> items;
     for (const QString& key : keys)
-        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath(key)));
+        items.push_back(player.newMedia(ClipDir::clipPath(key)));
+    for (const MediaItemPtr& item : items) {
+        const auto* entry = dynamic_cast<const ClipEntry*>(item.get());
+        QTRY_VERIFY_WITH_TIMEOUT(entry && entry->ready(), 5000);
+    }
+    for (const MediaItemPtr& item : items)
+        player.currentPlaylist().appendItem(item);
 }
 
 std::vector<float> offlineRender(const ClipDir& clips, const QStringList& keys)
@@ -192,7 +200,8 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable("after an idle spell: " + fault));
     }
 
-    // A clear, stop or pause is heard at once: a short fade at the server, then silence.
+    // A clear, stop or pause is heard at once: silence at the server within a fade and a
+    // margin. (The fade's shape is compared sample for sample offline, in tst_player.)
     void clearStopAndPauseAreHeardAtOnce_data()
     {
         QTest::addColumn<QString>("command");
@@ -228,9 +237,6 @@ private slots:
         // The old 40 ms buffer was heard in full after a clear; now a fade and a margin.
         const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
         QVERIFY2(heardMs < 20, qPrintable(QString::number(heardMs) + " ms heard after " + command));
-        // The sound fades out: no step down to silence from a loud sample.
-        for (size_t i = std::max<size_t>(end, 8) - 8; i < end; ++i)
-            QVERIFY2(std::fabs(recorded[i]) < 0.1f, qPrintable(QString::number(recorded[i])));
     }
 
     // A pass while every core is busy and a disk writer runs comes through without a dropout.

@@ -24,7 +24,6 @@ void PlaybackQueue::append(const ClipEntry* entry)
     // No changed(): appending is the talk pass's hot path, and the new length is news with the
     // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
-    totalFrames_ += lengthOf(entry);
     items_.push_back(entry);
 }
 
@@ -37,8 +36,7 @@ void PlaybackQueue::clear()
         items_.clear();
         cursor_ = 0;
         offset_ = 0;
-        framesBeforeCursor_ = 0;
-        totalFrames_ = 0;
+        framesBefore_.assign(1, 0);
         activity_ = Activity::Stopped;
         skippedClip_.clear();
         skipReason_.clear();
@@ -91,7 +89,6 @@ void PlaybackQueue::stop()
         std::lock_guard lock(mutex_);
         const bool sounding = activity_ == Activity::Playing || fading_;
         noteNextFrameLocked();
-        framesBeforeCursor_ = totalFrames_;
         cursor_ = items_.size();
         offset_ = 0;
         activity_ = Activity::Stopped;
@@ -116,10 +113,10 @@ void PlaybackQueue::noteNextFrameLocked()
         return; // the first command's frame is where the cut goes
     cutNext_ = Span{};
     if (fading_) {
-        cutNext_ = {fading_, noItem, fadeOffset_, 1, 0, fadeDone_, true};
+        cutNext_ = {fading_, noItem, fadeOffset_, 1, fadeDone_, true};
     } else if (activity_ == Activity::Playing && cursor_ < items_.size() && offset_ > 0 &&
                items_[cursor_]->playable()) {
-        cutNext_ = {items_[cursor_], cursor_, offset_, 1, framesBeforeCursor_, fadeInDone_, false};
+        cutNext_ = {items_[cursor_], cursor_, offset_, 1, fadeInDone_, false};
     }
 }
 
@@ -146,6 +143,12 @@ bool PlaybackQueue::cutPending() const
 {
     std::lock_guard lock(mutex_);
     return pendingCut_ != Cut::None;
+}
+
+bool PlaybackQueue::cutFades() const
+{
+    std::lock_guard lock(mutex_);
+    return pendingCut_ >= Cut::Pause;
 }
 
 size_t PlaybackQueue::rewind(size_t unheard, bool* onlySilence)
@@ -236,7 +239,6 @@ void PlaybackQueue::applyCutLocked(size_t unheard, size_t& takenBack)
         !at.fadingOut && at.item < items_.size() && items_[at.item] == at.entry) {
         cursor_ = at.item;
         offset_ = at.offset;
-        framesBeforeCursor_ = at.framesBefore;
     }
 }
 
@@ -259,7 +261,7 @@ void PlaybackQueue::renderSilence(float* out, size_t frames)
 {
     std::fill(out, out + frames * outputChannels, 0.0f);
     std::lock_guard lock(mutex_);
-    remember({nullptr, 0, 0, frames, 0, fadeFrames, false});
+    remember({nullptr, 0, 0, frames, fadeFrames, false});
 }
 
 PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
@@ -268,6 +270,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
     size_t written = 0;
     bool statusChanged = false;
     bool stillActive = false;
+    bool waiting = false;
     {
         std::lock_guard lock(mutex_);
         if (pendingCut_ != Cut::None && !outputRewinds_) {
@@ -280,7 +283,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
         if (fading_) {
             const std::vector<float>& samples = fading_->audio()->samples;
             remember({fading_, noItem, fadeOffset_,
-                      std::min({frames, fadeFrames - fadeDone_, samples.size() - fadeOffset_}), 0,
+                      std::min({frames, fadeFrames - fadeDone_, samples.size() - fadeOffset_}),
                       fadeDone_, true});
             while (written < frames && fadeDone_ < fadeFrames && fadeOffset_ < samples.size()) {
                 const float ramp = 1.0f - static_cast<float>(fadeDone_ + 1) / fadeFrames;
@@ -298,7 +301,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             clipDelay_ = 0;
         } else if (clipDelay_ > 0 && written < frames) {
             const size_t n = std::min(frames - written, clipDelay_);
-            remember({nullptr, 0, 0, n, 0, fadeFrames, false});
+            remember({nullptr, 0, 0, n, fadeFrames, false});
             written += n;
             clipDelay_ -= n;
         }
@@ -309,6 +312,10 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 break;
             }
             const ClipEntry* entry = items_[cursor_];
+            if (!entry->ready()) {
+                waiting = true;
+                break;
+            }
             if (!entry->playable()) {
                 skippedClip_ = entry->sourcePath();
                 skipReason_ = entry->problem();
@@ -321,7 +328,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true; // a new clip starts sounding
             const std::vector<float>& samples = entry->audio()->samples;
             const size_t n = std::min(frames - written, samples.size() - offset_);
-            remember({entry, cursor_, offset_, n, framesBeforeCursor_, fadeInDone_, false});
+            remember({entry, cursor_, offset_, n, fadeInDone_, false});
             for (size_t i = 0; i < n; ++i) {
                 float s = samples[offset_ + i];
                 if (fadeInDone_ < fadeFrames)
@@ -332,7 +339,6 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             written += n;
             offset_ += n;
             if (offset_ == samples.size()) {
-                framesBeforeCursor_ += static_cast<long long>(samples.size());
                 ++cursor_;
                 offset_ = 0;
             }
@@ -341,14 +347,42 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             activity_ = Activity::Stopped;
             statusChanged = true;
         }
-        remember({nullptr, 0, 0, frames - written, 0, fadeFrames, false});
+        remember({nullptr, 0, 0, frames - written, fadeFrames, false});
         stillActive = activeLocked();
         if (!stillActive)
             becameInactive_.notify_all();
     }
     if (statusChanged)
         emit changed();
-    return {written, stillActive};
+    return {written, stillActive, waiting};
+}
+
+bool PlaybackQueue::waitForClip(std::chrono::milliseconds timeout) const
+{
+    const ClipEntry* next = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (activity_ == Activity::Playing && cursor_ < items_.size())
+            next = items_[cursor_];
+    }
+    // The library keeps the entry alive even if a clear takes it off the playlist meanwhile.
+    return !next || next->waitUntilReady(timeout);
+}
+
+bool PlaybackQueue::nextClipPending() const
+{
+    std::lock_guard lock(mutex_);
+    return activity_ == Activity::Playing && cursor_ < items_.size() && !items_[cursor_]->ready();
+}
+
+void PlaybackQueue::countDecodedLocked() const
+{
+    while (framesBefore_.size() <= items_.size()) {
+        const ClipEntry* entry = items_[framesBefore_.size() - 1];
+        if (!entry->ready())
+            break;
+        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry));
+    }
 }
 
 bool PlaybackQueue::activeLocked() const
@@ -386,8 +420,12 @@ PlaybackStatus PlaybackQueue::status() const
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
-    status.playedFrames = framesBeforeCursor_ + static_cast<long long>(offset_);
-    status.totalFrames = totalFrames_;
+    countDecodedLocked();
+    // A clip still decoding is not counted yet, neither in the whole nor in what was played.
+    status.playedFrames = cursor_ < framesBefore_.size()
+                              ? framesBefore_[cursor_] + static_cast<long long>(offset_)
+                              : framesBefore_.back();
+    status.totalFrames = framesBefore_.back();
     return status;
 }
 

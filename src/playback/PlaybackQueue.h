@@ -39,11 +39,19 @@ public:
 
     struct Rendered
     {
-        size_t frames;    // frames taken from clips, from the start of the buffer
-        bool stillActive; // more is to come without a new play()
+        size_t frames;       // frames taken from clips, from the start of the buffer
+        bool stillActive;    // more is to come without a new play()
+        bool waitingForClip; // the next clip is still being decoded: it will play whole
     };
     // Fills `frames` interleaved stereo frames; what is not taken from clips is silence.
+    // Never waits: a clip whose turn has come but that is still being decoded is waited for
+    // by rendering silence, and then plays from its start.
     Rendered render(float* out, size_t frames);
+    // For an output with no clock of its own (a file): until the clip whose turn has come is
+    // decoded, so that nothing comes between two clips. False on timeout.
+    bool waitForClip(std::chrono::milliseconds timeout) const;
+    // Playing, and the clip whose turn has come is still being decoded.
+    bool nextClipPending() const;
 
     // Fills silence that an output puts before the first clip when its stream starts.
     void renderSilence(float* out, size_t frames);
@@ -54,6 +62,8 @@ public:
     // meanwhile. Until the output calls rewind(), the command waits (cutPending()).
     void setOutputRewinds(bool rewinds);
     bool cutPending() const;
+    // The pending command fades out what sounds (a clear, stop or pause).
+    bool cutFades() const;
     // Takes back up to `unheard` of the frames rendered last (no more than were rendered
     // since forgetHistory()), applies the pending command at the first of them, and returns
     // how many were taken back: the output overwrites them with what render() gives next.
@@ -97,12 +107,12 @@ private:
         size_t item = 0;                  // playlist index; for a fade-out, none
         size_t offset = 0;                // first sample of entry
         size_t frames = 0;
-        long long framesBefore = 0; // framesBeforeCursor_ at the start
-        size_t rampDone = 0;        // fade frames done at the start
+        size_t rampDone = 0; // fade frames done at the start
         bool fadingOut = false;
     };
 
     bool activeLocked() const;
+    void countDecodedLocked() const;
     void noteNextFrameLocked();
     void requestCutLocked(Cut cut);
     void applyCutLocked(size_t unheard, size_t& takenBack);
@@ -113,8 +123,9 @@ private:
     std::vector<const ClipEntry*> items_;
     size_t cursor_ = 0; // first item not finished
     size_t offset_ = 0; // samples of items_[cursor_] already rendered
-    long long framesBeforeCursor_ = 0;
-    long long totalFrames_ = 0;
+    // framesBefore_[i]: the frames of items_[0..i), as far as their clips are decoded (a clip
+    // is counted once it is, in order); filled in lazily by status().
+    mutable std::vector<long long> framesBefore_{0};
     PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
 
     const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done

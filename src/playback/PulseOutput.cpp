@@ -181,8 +181,11 @@ struct PulseSession
         owner.queue_.forgetHistory();
         owner.queue_.rewind(0);
         lastActive = Clock::now();
-        const size_t writable = writableFrames();
-        write(std::max(writable, framesFor(leadIn)), 0, framesFor(leadIn));
+        // While the first clip is still being decoded, only the lead-in and one step go out.
+        const size_t writable = owner.queue_.nextClipPending()
+                                    ? framesFor(leadIn + refillStep)
+                                    : std::max(writableFrames(), framesFor(leadIn));
+        write(writable, 0, framesFor(leadIn));
         setCorked(false);
     }
 
@@ -216,19 +219,19 @@ struct PulseSession
         latency = latency > age ? latency - age : 0;
         const size_t unheard = framesFor(std::chrono::microseconds(latency));
         const size_t margin = framesFor(rewriteMargin);
+        // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
+        // take all of that back loses it: a fade-out starts beyond it, and a pass that starts
+        // puts only silence there and its first clip beyond.
+        const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
+        const size_t keep = owner.queue_.cutFades() ? mixed + margin : margin;
         bool passStarts = false;
         const size_t takenBack =
-            owner.queue_.rewind(unheard > margin ? unheard - margin : 0, &passStarts);
+            owner.queue_.rewind(unheard > keep ? unheard - keep : 0, &passStarts);
         lastActive = Clock::now();
-        // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
-        // take all of that back loses it: a pass that starts puts only silence there, and its
-        // first clip where nothing has been mixed yet.
-        const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
         const size_t leadIn = std::max(framesFor(rewriteLeadIn), mixed + margin);
         const size_t silent = passStarts && takenBack > 0 ? leadIn : 0;
         if (!passStarts && takenBack > 0) // a pass queued after a clear follows the fade
-            owner.queue_.delayNextClip(
-                leadIn > PlaybackQueue::fadeFrames ? leadIn - PlaybackQueue::fadeFrames : 0);
+            owner.queue_.delayNextClip(framesFor(rewriteLeadIn));
         write(takenBack + std::max(writableFrames(), silent), takenBack, silent);
     }
 
@@ -238,7 +241,9 @@ struct PulseSession
             return;
         while (bytes >= frameBytes) {
             void* data = nullptr;
-            size_t n = bytes;
+            size_t n = owner.queue_.nextClipPending()
+                           ? std::min(bytes, size_t{bytesFor(refillStep)})
+                           : bytes;
             if (pa_stream_begin_write(stream.get(), &data, &n) < 0 || !data)
                 return;
             n -= n % frameBytes;
@@ -249,6 +254,8 @@ struct PulseSession
             if (pa_stream_write(stream.get(), data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             bytes -= n;
+            if (r.waitingForClip)
+                return; // no more silence ahead than one step: the clip comes as soon as it can
         }
     }
 
