@@ -31,7 +31,12 @@ size_t shippedFrames(const QStringList& keys)
     return frames;
 }
 
-constexpr int tickTimeoutMs = Form1::focusIntervalMs + 1000;
+// The timer's tick, as the timer itself delivers it.
+bool tick(Form1& form)
+{
+    return QMetaObject::invokeMethod(form.Timer1, "timeout");
+}
+
 constexpr auto playbackTimeout = std::chrono::seconds(30);
 
 // Forwards to the real player and fails at the n-th call, as a broken player would.
@@ -198,9 +203,10 @@ private slots:
         Fixture f;
         QVERIFY(showActive(f.form));
         QList<QWidget*> chain = f.form.WindowsMediaPlayer1->focusChain();
-        // At start-up the focus is on the player, first in the order, until the first tick.
-        QCOMPARE(QApplication::focusWidget(), chain.first());
+        // The box has the focus from the start; the player is still first in the order.
+        QCOMPARE(QApplication::focusWidget(), f.form.Text1);
         chain << f.form.play << f.form.Text1 << f.form.Command1 << chain.first();
+        chain.first()->setFocus();
         QCOMPARE(QApplication::focusWidget(), chain.first());
         for (qsizetype i = 1; i < chain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -263,6 +269,7 @@ private slots:
     void afterClearEnterClicksClearUntilTheTimerTicks()
     {
         Fixture f;
+        f.form.Timer1->stop(); // ticks come from the test
         QVERIFY(showActive(f.form));
         f.typeAndEnter("ab");
         QTest::mouseClick(f.form.Command1, Qt::LeftButton);
@@ -272,7 +279,8 @@ private slots:
         QCOMPARE(f.cell(f.form.Label5), QString());
         QCOMPARE(f.form.Text1->text(), QStringLiteral("cd"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), f.form.Text1, tickTimeoutMs);
+        QVERIFY(tick(f.form));
+        QCOMPARE(QApplication::focusWidget(), f.form.Text1);
         QTest::keyClick(f.form.Text1, Qt::Key_Return);
         QCOMPARE(f.cell(f.form.Label5), QStringLiteral("cd"));
     }
@@ -291,10 +299,14 @@ private slots:
     void timerBringsTheFocusBackToTheTextBox()
     {
         Fixture f;
+        QVERIFY(f.form.Timer1->isActive());
+        QCOMPARE(f.form.Timer1->interval(), Form1::focusIntervalMs);
+        f.form.Timer1->stop(); // ticks come from the test
         QVERIFY(showActive(f.form));
         f.form.play->setFocus();
         QCOMPARE(QApplication::focusWidget(), f.form.play);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), f.form.Text1, tickTimeoutMs);
+        QVERIFY(tick(f.form));
+        QCOMPARE(QApplication::focusWidget(), f.form.Text1);
     }
 
     void failedPassIsShownAndTheNextPassStartsClean_data()

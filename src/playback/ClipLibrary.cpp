@@ -2,6 +2,7 @@
 
 #include "ClipDecoder.h"
 #include "Error.h"
+#include "MessageText.h"
 
 #include <cstdio>
 
@@ -14,8 +15,8 @@ ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
     ClipEntryPtr entry = load(clipPath);
     if (!entry->playable()) {
         // Once per path: later items of the same clip come from the cache.
-        std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n", qUtf8Printable(clipPath),
-                     qUtf8Printable(entry->problem()));
+        std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n",
+                     qUtf8Printable(messageText(clipPath)), qUtf8Printable(entry->problem()));
     }
     entries_.insert(clipPath, entry);
     return entry;

@@ -1,5 +1,7 @@
 #include "PlaybackStatus.h"
 
+#include "MessageText.h"
+
 namespace ljudora {
 
 QString PlaybackStatus::text() const
@@ -20,7 +22,8 @@ QString PlaybackStatus::text() const
     }
     if (!skippedClip.isEmpty())
         line += QStringLiteral(" \u2014 saknas: %1 (%2)").arg(skippedClip, skipReason);
-    return line;
+    // Clip names carry typed characters.
+    return messageText(line);
 }
 
 } // namespace ljudora

@@ -20,8 +20,12 @@ bool DefaultButton::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A child may still hold Shift from a capital letter, or Ctrl; that is still Enter. Alt and
+    // the logo key make it a desktop shortcut, which stays the desktop's.
+    const Qt::KeyboardModifiers asEnter =
+        Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier;
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        (key->modifiers() & ~asEnter) != Qt::NoModifier)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != &window_)

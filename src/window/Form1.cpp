@@ -6,6 +6,7 @@
 #include "PlayerStrip.h"
 #include "Twips.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,8 +107,11 @@ Form1::Form1(Form1Options options, QWidget* parent)
     connect(play, &QPushButton::clicked, this, [this] { guarded([this] { play_Click(); }, true); });
     connect(Command1, &QPushButton::clicked, this,
             [this] { guarded([this] { Command1_Click(); }, false); });
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1_Timer(); }, false); });
+    connect(Timer1, &QTimer::timeout, this, &Form1::tick);
     Timer1->start();
+
+    // Typing can start as soon as the window is up, without waiting for the first tick.
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 Form1::~Form1()
@@ -127,8 +131,24 @@ void Form1::Command1_Click()
     cells_->paper.setText(QString());
 }
 
+void Form1::tick()
+{
+    guarded([this] { Timer1_Timer(); }, false);
+}
+
 void Form1::Timer1_Timer()
 {
+    // A button that loses the focus while held down drops its press, and the release would
+    // then be no click: wait for the release, after the click has run.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->isDown() && button->window() == this) {
+            disconnect(focusAfterRelease_);
+            focusAfterRelease_ =
+                connect(button, &QAbstractButton::released, this, &Form1::tick,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            return;
+        }
+    }
     textBox_->giveFocus();
 }
 

@@ -57,6 +57,8 @@ private:
     void play_Click();
     void Command1_Click();
     void Timer1_Timer();
+    // The timer's tick through the event boundary; also run once a held button is released.
+    void tick();
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<Cells> cells_;
     std::unique_ptr<LineEditTextBox> textBox_;
     std::unique_ptr<TalkPass> talkPass_;
+    // A tick that fell due while a button was held, waiting for its release.
+    QMetaObject::Connection focusAfterRelease_;
 };
 
 } // namespace ljudora
