@@ -5,7 +5,7 @@
 option(LJUDORA_BUILD_TESTS "Build the tests (needs xvfb-run, desktop-file-validate, appstreamcli)"
        OFF)
 option(LJUDORA_BUILD_BENCHMARKS "Build the benchmarks (needs Google Benchmark)" OFF)
-option(LJUDORA_FUZZ "Build only the reader and its libFuzzer target (needs clang)" OFF)
+option(LJUDORA_FUZZ "Instrument for libFuzzer and add its target fuzz_talkpass (needs clang)" OFF)
 option(LJUDORA_SANITIZE "Build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
        OFF)
 option(LJUDORA_TSAN "Build with ThreadSanitizer" OFF)
