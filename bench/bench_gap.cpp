@@ -4,8 +4,8 @@
 
 #include "ClipPlayer.h"
 #include "TalkPass.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "ClipPlayer.h"
 #include "TalkPass.h"
-#include "support/ClipDir.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/ClipDir.h"
+#include "fixtures/PrivateSoundServer.h"
 
 #include <QCoreApplication>
 #include <QProcess>

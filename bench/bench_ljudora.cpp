@@ -46,7 +46,7 @@ void BM_TalkPassPlainCells(benchmark::State& state)
 void BM_TalkPassLabelCells(benchmark::State& state)
 {
     const QString text = sampleText(static_cast<int>(state.range(0)));
-    Form1 form(Form1Options{OutputTarget::offline(), ClipFolder(), {}});
+    Form1 form(Form1Options::withOutput(OutputTarget::offline()));
     form.show();
     for (auto _ : state) {
         state.PauseTiming(); // typing (or pasting) the text is not part of the pass

@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, text);
         OpenWatch watch(work_.path());
         QVERIFY(watch.ok());
-        Form1 form(Form1Options{OutputTarget::offline(), ClipFolder(), {}});
+        Form1 form(Form1Options::withOutput(OutputTarget::offline()));
         QVERIFY(showActive(form));
 
         QGuiApplication::clipboard()->setText(text);

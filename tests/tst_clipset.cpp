@@ -1,8 +1,8 @@
 // The shipped clip set: every key is there, decodes, and is made the same way.
 
 #include "ClipFolder.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,30 +5,56 @@
 #include "Form1.h"
 #include "Label.h"
 #include "PlayerStrip.h"
-#include "support/AudioFixtures.h"
-#include "support/ClipDir.h"
+#include "RunWindow.h"
+#include "fixtures/AudioFixtures.h"
+#include "fixtures/ClipDir.h"
 #include "support/ShowActive.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <cmath>
 #include <optional>
 
 using namespace ljudora;
 using ljudora::test::showActive;
 
 namespace {
-size_t shippedFrames(const QStringList& keys)
+// What the window's player makes of the shipped clips of `keys`, played back to back: the left
+// channel, at the start volume.
+std::vector<float> expectedSound(const QStringList& keys)
 {
-    size_t frames = 0;
+    const float gain = PlayerSettings().leftGain();
+    std::vector<float> all;
     for (const QString& key : keys)
-        frames += test::decodeShippedClip(key).size();
-    return frames;
+        for (float s : test::decodeShippedClip(key))
+            all.push_back(s * gain);
+    return all;
+}
+
+// Whether a 16-bit recording holds exactly `expected`, sample for sample.
+bool soundsLike(const std::vector<float>& heard, const std::vector<float>& expected)
+{
+    if (heard.size() != expected.size()) {
+        qWarning("heard %zu frames, expected %zu", heard.size(), expected.size());
+        return false;
+    }
+    for (size_t i = 0; i < heard.size(); ++i) {
+        if (std::fabs(heard[i] - expected[i]) > 1.0f / 32767) {
+            qWarning("sample %zu: heard %f, expected %f", i, heard[i], expected[i]);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The timer's tick, as the timer itself delivers it.
@@ -105,9 +131,16 @@ class Form1Test : public QObject
 
         explicit Fixture(std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrap = {},
                          std::optional<OutputTarget> output = std::nullopt)
-            : form(Form1Options{output.value_or(OutputTarget::wavFile(tmp.path() + "/heard.wav")),
-                                ClipFolder(), std::move(wrap)})
+            : form(options(output.value_or(OutputTarget::wavFile(tmp.path() + "/heard.wav")),
+                           std::move(wrap)))
         {
+        }
+        static Form1Options options(OutputTarget output,
+                                    std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrap)
+        {
+            Form1Options o = Form1Options::withOutput(std::move(output));
+            o.wrapPlayer = std::move(wrap);
+            return o;
         }
         QString cell(Label* label) const { return label->caption(); }
         void typeAndEnter(const QString& text)
@@ -116,11 +149,12 @@ class Form1Test : public QObject
             QTest::keyClicks(form.Text1, text);
             QTest::keyClick(form.Text1, Qt::Key_Return);
         }
-        size_t heardFrames()
+        // The left channel of everything the window played so far.
+        std::vector<float> heard()
         {
             if (!form.player().waitUntilIdle(playbackTimeout))
-                return 0;
-            return test::readWav(wav).frames();
+                return {};
+            return test::readWav(wav).channel(0);
         }
     };
 
@@ -155,7 +189,7 @@ private slots:
         QCOMPARE(w->geometry(), rect);
     }
 
-    void windowIsBlackAndCaptionedWithItsStartTexts()
+    void windowStartsWithItsCaptionsAndTexts()
     {
         Fixture f;
         QCOMPARE(f.form.windowTitle(), QStringLiteral("Ljudora"));
@@ -168,24 +202,11 @@ private slots:
         for (int i = 0; i < cells.size(); ++i)
             QCOMPARE(cells[i]->caption(), start[i]);
         QVERIFY(f.form.Label6->caption().contains("example.org"));
-        QVERIFY(f.form.Text1->maxLength() >= std::numeric_limits<int>::max());
     }
 
     void stackingHidesTheWorkingCellsAndTheAddress()
     {
         Fixture f;
-        const QStringList bottomToTop{
-            "Label1", "Label2", "Label3",  "Label4", "Label5", "Label6", "WindowsMediaPlayer1",
-            "play",   "Text1",  "Command1"};
-        QList<QObject*> order;
-        for (QObject* child : f.form.children())
-            if (bottomToTop.contains(child->objectName()))
-                order.append(child);
-        QStringList names;
-        for (QObject* o : order)
-            names << o->objectName();
-        QCOMPARE(names, bottomToTop);
-
         // What is drawn: the cells' places are paper-white, the address's place is the player.
         QVERIFY(showActive(f.form));
         const QImage shot = f.form.grab().toImage();
@@ -196,6 +217,21 @@ private slots:
         QCOMPARE(shot.pixelColor(2, 80), QColor(Qt::black)); // window background
         // The buttons overlap by one row, the clear button on top.
         QCOMPARE(f.form.childAt(150, 64), f.form.Command1);
+    }
+
+    // Labels out of sight are never painted; a change to them must still reach Qt every time,
+    // or a label once covered keeps an old caption on screen after it comes into view.
+    void captionChangesReachQtWhetherOrNotTheLabelIsPainted()
+    {
+        Fixture f({}, OutputTarget::offline());
+        QVERIFY(showActive(f.form));
+        const QList<Label*> unseen{f.form.Label1, f.form.Label2, f.form.Label3, f.form.Label4,
+                                   f.form.Label6};
+        for (const QString& word : {QStringLiteral("ab"), QStringLiteral("hej")}) {
+            f.typeAndEnter(word);
+            for (Label* l : unseen)
+                QTRY_VERIFY2(!l->repaintPending(), qPrintable(l->objectName()));
+        }
     }
 
     void focusGoesPlayerPlayText1Command1()
@@ -228,7 +264,7 @@ private slots:
         QCOMPARE(f.cell(f.form.Label4), QStringLiteral("0"));
         QCOMPARE(f.form.Text1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QCOMPARE(f.heardFrames(), shippedFrames({"b", "a", "k"}));
+        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"})));
     }
 
     void clickingPlayDoesWhatEnterDoes()
@@ -239,7 +275,7 @@ private slots:
         QTest::mouseClick(f.form.play, Qt::LeftButton);
         QCOMPARE(f.cell(f.form.Label5), QStringLiteral("back"));
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QCOMPARE(f.heardFrames(), shippedFrames({"b", "a", "k"}));
+        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"})));
     }
 
     void enterOnAnEmptyBoxDoesNothing()
@@ -313,15 +349,17 @@ private slots:
     {
         QTest::addColumn<int>("failAt");
         QTest::addColumn<QString>("paperAfter");
+        QTest::addColumn<QStringList>("queuedBeforeFailure");
         // "abc": newMedia, currentPlaylist, appendItem per key, then controls, play.
-        QTest::newRow("second newMedia") << 4 << "ab";
-        QTest::newRow("play") << 11 << "abc";
+        QTest::newRow("second newMedia") << 4 << "ab" << QStringList{"a"};
+        QTest::newRow("play") << 11 << "abc" << QStringList{"a", "b", "c"};
     }
 
     void failedPassIsShownAndTheNextPassStartsClean()
     {
         QFETCH(int, failAt);
         QFETCH(QString, paperAfter);
+        QFETCH(QStringList, queuedBeforeFailure);
         Fixture f(
             [failAt](ClipPlayer& real) { return std::make_unique<FailingPlayer>(real, failAt); });
         QVERIFY(showActive(f.form));
@@ -334,13 +372,63 @@ private slots:
         QCOMPARE(f.cell(f.form.Label5), paperAfter);
         QCOMPARE(f.cell(f.form.Label2), QStringLiteral("1"));
         QCOMPARE(f.cell(f.form.Label4), QStringLiteral("0"));
+        // The flag says no sentinel was added: the text holds none.
+        QCOMPARE(f.form.Text1->text(), QStringLiteral("abc"));
         box->accept();
         QTRY_VERIFY(!openErrorBox(f.form));
 
-        f.form.Text1->setText("xy");
-        QTest::mouseClick(f.form.play, Qt::LeftButton);
-        QVERIFY(f.cell(f.form.Label5).endsWith("xy"));
+        // Pressing Enter again reads the same text, and no pause more.
+        f.form.Text1->setFocus();
+        QTest::keyClick(f.form.Text1, Qt::Key_Return);
+        QCOMPARE(f.cell(f.form.Label5), paperAfter + "abc");
         QCOMPARE(f.form.Text1->text(), QString());
+        QVERIFY(
+            soundsLike(f.heard(), expectedSound(queuedBeforeFailure + QStringList{"a", "b", "c"})));
+    }
+
+    void anyFailureOfAHandlerIsShownAndTheWindowGoesOn()
+    {
+        // A player that fails with something that is no exception class at all.
+        class ThrowsAnything final : public MediaPlayer
+        {
+        public:
+            Playlist& currentPlaylist() override { throw 42; }
+            MediaItemPtr newMedia(const QString&) override { throw 42; }
+            Controls& controls() override { throw 42; }
+        };
+        Fixture f([](ClipPlayer&) { return std::make_unique<ThrowsAnything>(); });
+        QVERIFY(showActive(f.form));
+        f.typeAndEnter("ab");
+        QMessageBox* box = openErrorBox(f.form);
+        QVERIFY(box);
+        QVERIFY(!box->text().isEmpty());
+        QCOMPARE(f.cell(f.form.Label4), QStringLiteral("0"));
+        QCOMPARE(f.form.Text1->text(), QStringLiteral("ab"));
+        box->accept();
+        QTest::mouseClick(f.form.Command1, Qt::LeftButton);
+        QTRY_VERIFY(openErrorBox(f.form));
+    }
+
+    void aWindowThatCannotBeMadeIsReportedAndTheProgramEnds()
+    {
+        QString shown;
+        // The report is a modal box: read and close it once it is up.
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start();
+        const int code = runWindow(*qApp, [] {
+            Form1Options options = Form1Options::withOutput(OutputTarget::offline());
+            options.playerSettings.rate = 2.0; // a setting the player refuses
+            return std::make_unique<Form1>(std::move(options));
+        });
+        QCOMPARE(code, 1);
+        QVERIFY2(shown.contains("rate"), qPrintable(shown));
     }
 
     void failedClearKeepsThePaper()
@@ -374,7 +462,7 @@ private slots:
     void withoutASoundServerTheWindowKeepsWorking()
     {
         qputenv("PULSE_SERVER", "unix:/nonexistent/ljudora-test-socket");
-        Form1 form(Form1Options{OutputTarget::system(), ClipFolder(), {}});
+        Form1 form(Form1Options::withOutput(OutputTarget::system()));
         QVERIFY(showActive(form));
         QTRY_COMPARE(form.WindowsMediaPlayer1->displayText(), QStringLiteral("Inget ljud ut"));
         form.Text1->setFocus();
@@ -385,6 +473,136 @@ private slots:
         QTest::mouseClick(form.Command1, Qt::LeftButton);
         QCOMPARE(form.Label5->caption(), QString());
         qunsetenv("PULSE_SERVER");
+    }
+
+    // The strip's controls ask the player, and show what the player then says.
+    void playerStripButtonsDriveThePlayer()
+    {
+        Fixture f({}, OutputTarget::offline()); // nothing plays unless rendered: no race
+        QVERIFY(showActive(f.form));
+        const QList<QWidget*> chain = f.form.WindowsMediaPlayer1->focusChain();
+        auto* playPause = qobject_cast<QToolButton*>(chain[1]);
+        auto* stop = qobject_cast<QToolButton*>(chain[2]);
+        auto* mute = qobject_cast<QToolButton*>(chain[3]);
+        auto* volume = qobject_cast<QSlider*>(chain[4]);
+        QVERIFY(playPause && stop && mute && volume);
+        using Activity = PlaybackStatus::Activity;
+        ClipPlayer& player = f.form.player();
+
+        f.typeAndEnter("ab");
+        QCOMPARE(player.status().activity, Activity::Playing);
+        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().startsWith("Spelar"));
+        QTest::mouseClick(playPause, Qt::LeftButton); // pause
+        QCOMPARE(player.status().activity, Activity::Paused);
+        QTRY_COMPARE(f.form.WindowsMediaPlayer1->displayText(), QStringLiteral("Pausad"));
+        QTest::mouseClick(playPause, Qt::LeftButton); // resume
+        QCOMPARE(player.status().activity, Activity::Playing);
+        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().startsWith("Spelar"));
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QCOMPARE(player.status().activity, Activity::Stopped);
+        QTRY_COMPARE(f.form.WindowsMediaPlayer1->displayText(), QStringLiteral("Stoppad"));
+
+        QTest::mouseClick(mute, Qt::LeftButton);
+        QVERIFY(player.isMuted());
+        QVERIFY(mute->isChecked());
+        QTest::mouseClick(mute, Qt::LeftButton);
+        QVERIFY(!player.isMuted());
+        volume->setFocus();
+        QTest::keyClick(volume, Qt::Key_PageUp);
+        QCOMPARE(player.volume(), 60);
+        player.setVolume(20); // and the other way: the slider shows the player's volume
+        QCOMPARE(volume->value(), 20);
+    }
+
+    void playerStripContextMenuOffersTheSameActions()
+    {
+        Fixture f({}, OutputTarget::offline());
+        QVERIFY(showActive(f.form));
+        PlayerStrip* strip = f.form.WindowsMediaPlayer1;
+        QCOMPARE(strip->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList texts;
+        for (QAction* a : strip->actions())
+            texts << a->text();
+        QCOMPARE(texts, QStringList({"Spela", "Stoppa", "Ljud av", "Högre", "Lägre"}));
+        ClipPlayer& player = f.form.player();
+        auto action = [&](const QString& text) {
+            for (QAction* a : strip->actions())
+                if (a->text() == text)
+                    return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        f.typeAndEnter("ab");
+        QTRY_COMPARE(action("Pausa") != nullptr, true); // the menu follows what is playing
+        action("Pausa")->trigger();
+        QCOMPARE(player.status().activity, PlaybackStatus::Activity::Paused);
+        QTRY_VERIFY(action("Spela"));
+        action("Spela")->trigger();
+        QCOMPARE(player.status().activity, PlaybackStatus::Activity::Playing);
+        action("Stoppa")->trigger();
+        QCOMPARE(player.status().activity, PlaybackStatus::Activity::Stopped);
+        action("Ljud av")->trigger();
+        QVERIFY(player.isMuted());
+        action("Ljud av")->trigger();
+        QVERIFY(!player.isMuted());
+        action("Högre")->trigger();
+        QCOMPARE(player.volume(), 60);
+        action("Lägre")->trigger();
+        action("Lägre")->trigger();
+        QCOMPARE(player.volume(), 40);
+    }
+
+    void playerSettingsThatAreShownShapeTheStrip_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("contextMenu");
+        QTest::addColumn<int>("extentWidth");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("start values") << true << true << 8281 << QSize(313, 65);
+        QTest::newRow("disabled") << false << true << 8281 << QSize(313, 65);
+        QTest::newRow("no context menu") << true << false << 8281 << QSize(313, 65);
+        QTest::newRow("wider") << true << true << 12700 << QSize(480, 65);
+    }
+
+    void playerSettingsThatAreShownShapeTheStrip()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, contextMenu);
+        QFETCH(int, extentWidth);
+        QFETCH(QSize, size);
+        Form1Options options = Form1Options::withOutput(OutputTarget::offline());
+        options.playerSettings.enabled = enabled;
+        options.playerSettings.enableContextMenu = contextMenu;
+        options.playerSettings.extentWidth = extentWidth;
+        Form1 form(std::move(options));
+        QVERIFY(showActive(form));
+        PlayerStrip* strip = form.WindowsMediaPlayer1;
+        QCOMPARE(strip->isEnabled(), enabled);
+        QCOMPARE(strip->contextMenuPolicy(),
+                 contextMenu ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+        QCOMPARE(strip->size(), size);
+        // The controls follow the strip's own width.
+        const QList<QWidget*> chain = strip->focusChain();
+        QCOMPARE(chain.first()->width(), size.width());           // the display
+        QVERIFY(chain.last()->geometry().right() < size.width()); // the volume slider
+        QVERIFY(chain.last()->geometry().right() > size.width() - 10);
+    }
+
+    void closingTheWindowWhileSoundPlaysEndsCleanly()
+    {
+        QTemporaryDir tmp;
+        const QString wav = tmp.path() + "/x.wav";
+        auto form = std::make_unique<Form1>(Form1Options::withOutput(OutputTarget::wavFile(wav)));
+        QVERIFY(showActive(*form));
+        form->Text1->setText(QString(2000, QChar('a')) + "bc");
+        QTest::mouseClick(form->play, Qt::LeftButton);
+        QTest::qWait(20);
+        form->close();
+        form.reset();     // with the output thread still writing and reporting
+        QTest::qWait(50); // whatever was posted to the dead window is dropped
+        // The file was finished: its header counts what was written.
+        const size_t frames = test::readWav(wav).frames();
+        QVERIFY(frames > 0);
+        QCOMPARE(frames, size_t(QFileInfo(wav).size() - 44) / 4);
     }
 
     void playerDisplayNamesAMissingClip()

@@ -76,8 +76,7 @@ class InputTest : public QObject
     struct Fixture
     {
         QTemporaryDir tmp;
-        Form1 form{
-            Form1Options{OutputTarget::wavFile(tmp.path() + "/heard.wav"), ClipFolder(), {}}};
+        Form1 form{Form1Options::withOutput(OutputTarget::wavFile(tmp.path() + "/heard.wav"))};
 
         Fixture()
         {

@@ -1,12 +1,22 @@
 #include "ClipPlayer.h"
 #include "Error.h"
-#include "support/ClipDir.h"
+#include "fixtures/ClipDir.h"
 
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace ljudora;
 using namespace ljudora::test;
+
+using SettingsChange = std::function<void(PlayerSettings&)>;
+Q_DECLARE_METATYPE(SettingsChange)
 
 namespace {
 PlayerSettings fullVolume()
@@ -196,23 +206,304 @@ private slots:
         QVERIFY(QFileInfo(tmp.path() + "/x.wav").size() < 1024ll * 1024 * 1024);
     }
 
-    void volumeMuteAndBalanceShapeTheOutput()
+    // Every stored setting either changes what is heard as it says, or is refused by name.
+    void everyPlayerSettingIsHonouredOrRefused_data()
     {
+        QTest::addColumn<SettingsChange>("change");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<float>("left");      // gains heard when accepted
+        QTest::addColumn<float>("right");
+        const float half = PlayerSettings::gainForVolume(50);
+        auto row = [](const char* name, SettingsChange change, const char* refusal, float left,
+                      float right) {
+            QTest::newRow(name) << change << QString::fromLatin1(refusal) << left << right;
+        };
+        row(
+            "start values", [](PlayerSettings&) {}, "", half, half);
+        row(
+            "volume 90", [](PlayerSettings& s) { s.volume = 90; }, "", 0.5f, 0.5f);
+        row(
+            "volume 100", [](PlayerSettings& s) { s.volume = 100; }, "", 1.0f, 1.0f);
+        row(
+            "volume 0", [](PlayerSettings& s) { s.volume = 0; }, "", 0.0f, 0.0f);
+        row(
+            "volume 101", [](PlayerSettings& s) { s.volume = 101; }, "volume 101", 0, 0);
+        row(
+            "mute", [](PlayerSettings& s) { s.mute = true; }, "", 0.0f, 0.0f);
+        row(
+            "balance right", [](PlayerSettings& s) { s.volume = 90, s.balance = 50; }, "", 0.25f,
+            0.5f);
+        row(
+            "balance left", [](PlayerSettings& s) { s.volume = 90, s.balance = -100; }, "", 0.5f,
+            0.0f);
+        row(
+            "balance 101", [](PlayerSettings& s) { s.balance = 101; }, "balance 101", 0, 0);
+        row(
+            "rate", [](PlayerSettings& s) { s.rate = 2.0; }, "rate 2", 0, 0);
+        row(
+            "url", [](PlayerSettings& s) { s.url = "x.mp3"; }, "url", 0, 0);
+        row(
+            "currentPosition", [](PlayerSettings& s) { s.currentPosition = 1.5; },
+            "currentPosition", 0, 0);
+        row(
+            "defaultFrame", [](PlayerSettings& s) { s.defaultFrame = "top"; }, "defaultFrame", 0,
+            0);
+        row(
+            "playCount", [](PlayerSettings& s) { s.playCount = 2; }, "playCount 2", 0, 0);
+        row(
+            "autoStart false", [](PlayerSettings& s) { s.autoStart = false; }, "autoStart", 0, 0);
+        row(
+            "currentMarker", [](PlayerSettings& s) { s.currentMarker = 3; }, "currentMarker", 0, 0);
+        row(
+            "invokeURLs false", [](PlayerSettings& s) { s.invokeURLs = false; }, "", half, half);
+        row(
+            "baseURL", [](PlayerSettings& s) { s.baseURL = "http://x/"; }, "baseURL", 0, 0);
+        row(
+            "uiMode none", [](PlayerSettings& s) { s.uiMode = "none"; }, "uiMode", 0, 0);
+        row(
+            "stretchToFit", [](PlayerSettings& s) { s.stretchToFit = true; }, "", half, half);
+        row(
+            "windowlessVideo", [](PlayerSettings& s) { s.windowlessVideo = true; },
+            "windowlessVideo", 0, 0);
+        row(
+            "disabled", [](PlayerSettings& s) { s.enabled = false; }, "", half, half);
+        row(
+            "no context menu", [](PlayerSettings& s) { s.enableContextMenu = false; }, "", half,
+            half);
+        row(
+            "fullScreen", [](PlayerSettings& s) { s.fullScreen = true; }, "fullScreen", 0, 0);
+        row(
+            "samiStyle", [](PlayerSettings& s) { s.samiStyle = "a"; }, "samiStyle", 0, 0);
+        row(
+            "samiLang", [](PlayerSettings& s) { s.samiLang = "sv"; }, "samiLang", 0, 0);
+        row(
+            "samiFilename", [](PlayerSettings& s) { s.samiFilename = "a.smi"; }, "samiFilename", 0,
+            0);
+        row(
+            "captioningId", [](PlayerSettings& s) { s.captioningId = "c"; }, "captioningId", 0, 0);
+        row(
+            "enableErrorDialogs", [](PlayerSettings& s) { s.enableErrorDialogs = true; },
+            "enableErrorDialogs", 0, 0);
+        row(
+            "no extent", [](PlayerSettings& s) { s.extentWidth = 0; }, "extent", 0, 0);
+    }
+
+    void everyPlayerSettingIsHonouredOrRefused()
+    {
+        QFETCH(SettingsChange, change);
+        QFETCH(QString, refusal);
+        QFETCH(float, left);
+        QFETCH(float, right);
         ClipDir clips;
         clips.addTone("a", 300, 2000);
+        PlayerSettings settings;
+        change(settings);
+        if (!refusal.isEmpty()) {
+            try {
+                ClipPlayer refused(settings, OutputTarget::offline(), clips.folder());
+                QFAIL("accepted");
+            } catch (const PlayerError& e) {
+                QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+            }
+            return;
+        }
         const auto a = clips.decoded("a");
-        PlayerSettings settings; // start values: volume 50, balance 0
         ClipPlayer player(settings, OutputTarget::offline(), clips.folder());
         player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
         player.controls().play();
         std::vector<float> buffer(2000 * outputChannels);
         QCOMPARE(player.queue().render(buffer.data(), 2000).frames, size_t(2000));
         for (size_t i = 0; i < 2000; ++i) {
-            QCOMPARE(buffer[i * 2], a[i] * 0.5f);
-            QCOMPARE(buffer[i * 2 + 1], a[i] * 0.5f);
+            QCOMPARE(buffer[i * 2], a[i] * left);
+            QCOMPARE(buffer[i * 2 + 1], a[i] * right);
         }
-        settings.rate = 2.0;
-        QVERIFY_THROWS_EXCEPTION(PlayerError, ClipPlayer(settings, OutputTarget::offline()));
+    }
+
+    // Equal slider steps are equal steps in level, not in amplitude.
+    void volumeFollowsALogarithmicCurve()
+    {
+        QCOMPARE(PlayerSettings::gainForVolume(0), 0.0f);
+        QCOMPARE(PlayerSettings::gainForVolume(100), 1.0f);
+        double previousDb = -1000;
+        for (int v = 10; v <= 90; v += 10) {
+            const double db = 20 * std::log10(PlayerSettings::gainForVolume(v));
+            QVERIFY(db > previousDb);
+            previousDb = db;
+        }
+        // Half way is far below half the amplitude; a linear slider put it at -6 dB.
+        const double halfDb = 20 * std::log10(PlayerSettings::gainForVolume(50));
+        QVERIFY2(halfDb < -12 && halfDb > -20, qPrintable(QString::number(halfDb)));
+    }
+
+    void pauseHoldsThePlaceAndPlayResumesThere()
+    {
+        Fixture fx;
+        fx.clips.addTone("a", 300, 6000);
+        fx.clips.addTone("b", 500, 4000);
+        const auto a = fx.clips.decoded("a"), b = fx.clips.decoded("b");
+        fx.queue({"a", "b"});
+        fx.player.controls().play();
+        std::vector<float> heard = renderUntilIdle(fx.player.queue(), 2048);
+        fx.player.pause();
+        QCOMPARE(fx.player.status().activity, PlaybackStatus::Activity::Paused);
+        QVERIFY(fx.render().empty()); // nothing while paused
+        fx.player.play();
+        const auto rest = fx.render();
+        heard.insert(heard.end(), rest.begin(), rest.end());
+        QVERIFY(heard == concat({a, b}));
+    }
+
+    void stopCountsEverythingQueuedAsPlayed()
+    {
+        Fixture fx;
+        fx.clips.addTone("a", 300, 6000);
+        fx.clips.addTone("b", 500, 4000);
+        fx.queue({"a", "b"});
+        fx.player.controls().play();
+        renderUntilIdle(fx.player.queue(), 1024);
+        fx.player.stop();
+        const PlaybackStatus stopped = fx.player.status();
+        QCOMPARE(stopped.activity, PlaybackStatus::Activity::Stopped);
+        QCOMPARE(stopped.playedFrames, stopped.totalFrames);
+        fx.player.play();
+        QVERIFY(fx.render().empty()); // nothing left to play
+        fx.queue({"b"});
+        fx.player.play();
+        QVERIFY(fx.render() == fx.clips.decoded("b")); // only what came after the stop
+    }
+
+    void clipsLongerThanThirtySecondsAreRefused_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("playable");
+        QTest::newRow("29.5 s") << 29.5 << true;
+        QTest::newRow("30.5 s") << 30.5 << false;
+    }
+
+    void clipsLongerThanThirtySecondsAreRefused()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, playable);
+        Fixture fx;
+        fx.clips.addMp3("long", sine(200, 0, static_cast<size_t>(seconds * 44100), 44100, 1), 32);
+        fx.clips.addTone("b", 500, 4000);
+        fx.queue({"long", "b"});
+        fx.player.controls().play();
+        const auto heard = fx.render(); // at most the long clip and the short one
+        if (playable) {
+            QVERIFY(heard == concat({fx.clips.decoded("long"), fx.clips.decoded("b")}));
+        } else {
+            QVERIFY(heard == fx.clips.decoded("b"));
+            QVERIFY(fx.player.status().skipReason.contains("too long"));
+        }
+    }
+
+    void aWavFileThatCannotBeWrittenIsReported()
+    {
+        ClipDir clips;
+        clips.addTone("a", 300, 50000); // more than the C library buffers
+        ClipPlayer player(fullVolume(), OutputTarget::wavFile("/dev/full"), clips.folder());
+        QCOMPARE(player.outputFailure(), QString());
+        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
+        player.controls().play();
+        QVERIFY(player.waitUntilIdle(std::chrono::seconds(10)));
+        QVERIFY2(player.outputFailure().contains("/dev/full"), qPrintable(player.outputFailure()));
+        QVERIFY(player.outputFailure().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
+
+    void theRenderToolFailsWhenItsFileCannotBeWritten()
+    {
+        QProcess render;
+        render.start(LJUDORA_RENDER, {"--out", "/dev/full", "back"});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(render.exitCode(), 1);
+        QVERIFY(render.readAllStandardError().contains("/dev/full"));
+    }
+
+    // The window thread hears of changes made on the output thread through queued signals;
+    // a receiver that is gone hears nothing and is not touched.
+    void changesArriveOnThePlayersThreadAndStopWithTheReceiver()
+    {
+        ClipDir clips;
+        clips.addTone("a", 300, 2000);
+        clips.addTone("b", 500, 2000);
+        ClipPlayer player(fullVolume(), OutputTarget::wavFile(clips.base() + "/out.wav"),
+                          clips.folder());
+        QList<PlaybackStatus> statuses;
+        QList<int> items;
+        bool wrongThread = false;
+        connect(&player, &ClipPlayer::statusChanged, this, [&](const PlaybackStatus& s) {
+            wrongThread |= QThread::currentThread() != thread();
+            statuses.append(s);
+        });
+        connect(&player, &ClipPlayer::currentItemChanged, this, [&](int i) { items.append(i); });
+        qint64 lastPlayed = -1, lastTotal = -1;
+        connect(&player, &ClipPlayer::positionChanged, this, [&](qint64 played, qint64 total) {
+            wrongThread |= QThread::currentThread() != thread();
+            lastPlayed = played;
+            lastTotal = total;
+        });
+        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
+        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("b")));
+        player.controls().play();
+        QVERIFY(player.waitUntilIdle(std::chrono::seconds(10)));
+        const qint64 total = qint64(clips.decoded("a").size() + clips.decoded("b").size());
+        QTRY_COMPARE(lastPlayed, total);
+        QCOMPARE(lastTotal, total);
+        QVERIFY(!wrongThread);
+        // Coalesced: whatever came, the last word is the latest state, and no status twice.
+        if (!statuses.isEmpty())
+            QCOMPARE(statuses.last().activity, PlaybackStatus::Activity::Stopped);
+        for (qsizetype i = 1; i < statuses.size(); ++i) {
+            PlaybackStatus a = statuses[i - 1], b = statuses[i];
+            a.playedFrames = a.totalFrames = b.playedFrames = b.totalFrames = 0;
+            QVERIFY(!(a == b));
+        }
+        QVERIFY(items.isEmpty() || items.last() == -1);
+
+        // A state that lasts is always announced, however fast the commands came.
+        ClipPlayer offline(fullVolume(), OutputTarget::offline(), clips.folder());
+        QList<PlaybackStatus::Activity> seen;
+        connect(&offline, &ClipPlayer::statusChanged, this,
+                [&](const PlaybackStatus& s) { seen.append(s.activity); });
+        offline.currentPlaylist().appendItem(offline.newMedia(ClipDir::clipPath("a")));
+        offline.controls().play();
+        offline.pause();
+        QTRY_COMPARE(seen, QList<PlaybackStatus::Activity>{PlaybackStatus::Activity::Paused});
+        offline.stop();
+        QTRY_COMPARE(seen.last(), PlaybackStatus::Activity::Stopped);
+
+        // A receiver that dies while the output thread keeps reporting.
+        for (int round = 0; round < 20; ++round) {
+            auto receiver = std::make_unique<QObject>();
+            int heard = 0;
+            connect(&player, &ClipPlayer::statusChanged, receiver.get(), [&heard] { ++heard; });
+            player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
+            player.controls().play();
+            receiver.reset();
+            QTest::qWait(5);
+        }
+        QVERIFY(player.waitUntilIdle(std::chrono::seconds(10)));
+        QTest::qWait(50);
+    }
+
+    void volumeAndMuteAreAnnouncedOnceEach()
+    {
+        ClipPlayer player(PlayerSettings{}, OutputTarget::offline());
+        QList<int> volumes;
+        QList<bool> mutes;
+        connect(&player, &ClipPlayer::volumeChanged, this, [&](int v) { volumes.append(v); });
+        connect(&player, &ClipPlayer::mutedChanged, this, [&](bool m) { mutes.append(m); });
+        player.setVolume(70);
+        player.setVolume(70);
+        player.setVolume(150);
+        player.setMuted(true);
+        player.setMuted(true);
+        player.setMuted(false);
+        QCOMPARE(volumes, QList<int>({70, 100}));
+        QCOMPARE(mutes, QList<bool>({true, false}));
+        QCOMPARE(player.volume(), 100);
     }
 
     void clipPathsThatNameNoFileBelowTheFolderAreRefused_data()
@@ -258,6 +549,49 @@ private slots:
         fx.queue({"s"});
         fx.player.controls().play();
         QVERIFY(fx.render().empty());
+    }
+
+    // newMedia takes any path: a path of one part is a file in the base, and a link there
+    // leaves the folder just as one further down would.
+    void aOnePartPathThatIsALinkIsNotFollowed()
+    {
+        ClipDir clips;
+        clips.addTone("a", 300, 3000);
+        QVERIFY(QFile::link(clips.fileFor("a"), clips.base() + "/x.mp3"));
+        QFile::copy(clips.fileFor("a"), clips.base() + "/y.mp3");
+        const ClipFolder folder = clips.folder();
+        QVERIFY(folder.open("y.mp3").fd); // a plain file there is fine
+        const ClipFolder::Opened linked = folder.open("x.mp3");
+        QVERIFY(!linked.fd);
+        QCOMPARE(linked.problem, QStringLiteral("a symbolic link"));
+    }
+
+    // Looking at what a clip path names opens nothing that is not a regular file: a FIFO
+    // (or a device) would notice being opened.
+    void whatIsNotARegularFileIsNeverOpened_data()
+    {
+        QTest::addColumn<bool>("onePart");
+        QTest::newRow("in the clip folder") << false;
+        QTest::newRow("one part") << true;
+    }
+
+    void whatIsNotARegularFileIsNeverOpened()
+    {
+        QFETCH(bool, onePart);
+        ClipDir clips;
+        const QString fifo = onePart ? clips.base() + "/fifo.mp3" : clips.fileFor("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(fifo).constData(), IN_OPEN) >= 0);
+        const ClipFolder::Opened opened =
+            clips.folder().open(onePart ? QStringLiteral("fifo.mp3") : ClipDir::clipPath("fifo"));
+        QVERIFY(!opened.fd);
+        QCOMPARE(opened.problem, QStringLiteral("not a regular file"));
+        char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        ::close(watch);
+        QCOMPARE(n, ssize_t(-1)); // no open event: nothing was opened
     }
 
     void resolvesAgainstTheWorkingDirectoryFirstThenTheInstalledClips()

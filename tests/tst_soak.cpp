@@ -4,6 +4,7 @@
 
 #include "Form1.h"
 #include "Label.h"
+#include "support/ReadingRules.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,21 +27,6 @@ long long residentKb()
     return -1;
 }
 
-// How many clips a text is read as: a c-k pair and a doubled letter count once.
-qsizetype clipCount(const QString& t)
-{
-    qsizetype keys = 0;
-    for (qsizetype i = 0; i < t.size(); ++i, ++keys) {
-        QChar key = t.at(i);
-        if (key == u'c' && i + 1 < t.size() && t.at(i + 1) == u'k') {
-            key = u'k';
-            ++i;
-        }
-        if (key != u' ' && i + 1 < t.size() && t.at(i + 1) == key)
-            ++i;
-    }
-    return keys;
-}
 } // namespace
 
 class SoakTest : public QObject
@@ -50,7 +36,7 @@ class SoakTest : public QObject
 private slots:
     void tenThousandPassesWithClears()
     {
-        Form1 form(Form1Options{OutputTarget::offline(), ClipFolder(), {}});
+        Form1 form(Form1Options::withOutput(OutputTarget::offline()));
         form.show();
         QRandomGenerator random(20261218);
         const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzåäö ckCK0.");
@@ -67,7 +53,7 @@ private slots:
             form.Text1->setText(word);
             form.play->click();
             paper += word;
-            queued += clipCount(word);
+            queued += test::readingKeys(word).size();
 
             if (random.bounded(20) == 0) {
                 form.Command1->click();

@@ -2,8 +2,8 @@
 // from its monitor.
 
 #include "ClipPlayer.h"
-#include "support/ClipDir.h"
-#include "support/PrivateSoundServer.h"
+#include "fixtures/ClipDir.h"
+#include "fixtures/PrivateSoundServer.h"
 
 #include <QTest>
 #include <cmath>
@@ -14,6 +14,14 @@ using namespace ljudora::test;
 namespace {
 constexpr auto idleTimeout = std::chrono::seconds(10);
 constexpr int statusTimeoutMs = 10000;
+
+// Volume 90 is a gain of one half on the player's curve.
+PlayerSettings halfGain()
+{
+    PlayerSettings s;
+    s.volume = 90;
+    return s;
+}
 
 size_t loudSamples(const std::vector<float>& recorded)
 {
@@ -59,10 +67,10 @@ private slots:
         ClipDir clips;
         clips.addTone("a", 440, 22050);
         clips.addTone("b", 660, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
-        // A 0.25 amplitude sine (volume 50) is above 0.05 for about 87 % of its samples.
+        // A 0.25 amplitude sine (gain 0.5) is above 0.05 for about 87 % of its samples.
         const size_t loud = loudWhilePlaying(server, player, {"a", "b"});
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
@@ -72,7 +80,7 @@ private slots:
         PrivateSoundServer server; // not started yet
         ClipDir clips;
         clips.addTone("a", 440, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(!player.status().outputAvailable, statusTimeoutMs);
         playOnce(player, {"a"});
         QVERIFY(player.waitUntilIdle(idleTimeout));
@@ -90,7 +98,7 @@ private slots:
         ClipDir clips;
         clips.addTone("a", 440, 44100 * 3);
         clips.addTone("b", 660, 22050);
-        ClipPlayer player(PlayerSettings{}, OutputTarget::system(), clips.folder());
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
         playOnce(player, {"a"});

@@ -155,9 +155,11 @@ private slots:
         QCOMPARE(f.box.focusCount, 0);
         QCOMPARE(f.player.plays, 0);
 
-        // The way back: after it the next pass ends and reads the text again in full.
-        auto cells = f.state.cells();
-        restoreIdleState(cells);
+        // The way back: the sentinel is taken back, and the next pass ends and reads the text
+        // again in full.
+        f.pass.abandon();
+        QCOMPARE(f.box.value, QStringLiteral("abc"));
+        QCOMPARE(f.state.prepared.text(), QStringLiteral("0"));
         f.player.failAtCall = 0;
         f.player.appended.clear();
         f.type("ab");

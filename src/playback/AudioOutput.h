@@ -17,6 +17,8 @@ public:
     virtual void wake() = 0;
     // Until everything started so far has been written out. False on timeout.
     virtual bool waitUntilIdle(std::chrono::milliseconds timeout) = 0;
+    // The first error that lost output for good (a file that could not be written), or empty.
+    virtual QString failure() const { return {}; }
 };
 
 // Which output a player gets. Only tests, tools and benchmarks pick anything but the system's.

@@ -75,13 +75,15 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
         result.problem = QStringLiteral("clip folder not found");
         return result;
     }
-    // Walk part by part. The clip folder itself may be a link (a teacher's own recordings);
-    // below it no link is followed, so nothing outside the folder is reached. O_NONBLOCK
-    // keeps a FIFO in a clip's place from stalling the open.
+    // Walk part by part with O_PATH, which opens nothing: a device or FIFO named by a clip
+    // path is looked at, never opened. The clip folder itself may be a link (a teacher's own
+    // recordings); below it no link is followed, so nothing outside the folder is reached.
+    UniqueFd parent;
     for (qsizetype i = 0; i < parts->size(); ++i) {
         const bool last = i + 1 == parts->size();
+        const bool belowFolder = i > 0 || last; // a one-part path names a file, not the folder
         const int flags =
-            O_RDONLY | O_CLOEXEC | O_NONBLOCK | (i > 0 ? O_NOFOLLOW : 0) | (last ? 0 : O_DIRECTORY);
+            O_PATH | O_CLOEXEC | (belowFolder ? O_NOFOLLOW : 0) | (last ? 0 : O_DIRECTORY);
         UniqueFd next(::openat(dir.get(), parts->at(i).toUtf8().constData(), flags));
         if (!next) {
             result.problem = errno == ENOENT    ? QStringLiteral("not found")
@@ -91,16 +93,37 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
                                                 : QString::fromLocal8Bit(strerror(errno));
             return result;
         }
+        parent = std::move(dir);
         dir = std::move(next);
     }
-    struct stat st
+    struct stat seen
     {
     };
-    if (::fstat(dir.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(dir.get(), &seen) != 0) {
+        result.problem = QString::fromLocal8Bit(strerror(errno));
+        return result;
+    }
+    if (S_ISLNK(seen.st_mode)) {
+        result.problem = QStringLiteral("a symbolic link");
+        return result;
+    }
+    if (!S_ISREG(seen.st_mode)) {
         result.problem = QStringLiteral("not a regular file");
         return result;
     }
-    result.fd = std::move(dir);
+    // Now open it for reading, and make sure it is still the file that was looked at.
+    UniqueFd file(::openat(parent.get(), parts->last().toUtf8().constData(),
+                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat opened
+    {
+    };
+    if (!file || ::fstat(file.get(), &opened) != 0 || opened.st_dev != seen.st_dev ||
+        opened.st_ino != seen.st_ino) {
+        result.problem = file ? QStringLiteral("changed while being opened")
+                              : QString::fromLocal8Bit(strerror(errno));
+        return result;
+    }
+    result.fd = std::move(file);
     return result;
 }
 

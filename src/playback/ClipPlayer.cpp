@@ -2,19 +2,27 @@
 
 #include "Error.h"
 
+#include <algorithm>
+
 namespace ljudora {
 
-ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder)
-    : settings_(std::move(settings)), library_(std::move(folder))
+ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder,
+                       QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), library_(std::move(folder))
 {
     settings_.validate();
     applyGains();
+    // Direct: the queue emits on the output thread; statusMayHaveChanged only posts.
+    connect(&queue_, &PlaybackQueue::changed, this, &ClipPlayer::statusMayHaveChanged,
+            Qt::DirectConnection);
+    positionTimer_.setInterval(positionIntervalMs);
+    connect(&positionTimer_, &QTimer::timeout, this, [this] { publishPosition(queue_.status()); });
     output_ = makeAudioOutput(output, queue_);
 }
 
 ClipPlayer::~ClipPlayer()
 {
-    // The output thread renders from the queue: stop it before the queue goes.
+    // The output thread renders from the queue and emits through it: stop it first.
     output_.reset();
 }
 
@@ -55,14 +63,21 @@ void ClipPlayer::stop()
 
 void ClipPlayer::setVolume(int volume)
 {
-    settings_.volume = std::clamp(volume, 0, 100);
+    volume = std::clamp(volume, 0, 100);
+    if (volume == settings_.volume)
+        return;
+    settings_.volume = volume;
     applyGains();
+    emit volumeChanged(volume);
 }
 
-void ClipPlayer::setMute(bool mute)
+void ClipPlayer::setMuted(bool muted)
 {
-    settings_.mute = mute;
+    if (muted == settings_.mute)
+        return;
+    settings_.mute = muted;
     applyGains();
+    emit mutedChanged(muted);
 }
 
 void ClipPlayer::applyGains()
@@ -70,14 +85,49 @@ void ClipPlayer::applyGains()
     queue_.setGains(settings_.leftGain(), settings_.rightGain());
 }
 
-void ClipPlayer::setStatusListener(std::function<void()> listener)
-{
-    queue_.setStatusListener(std::move(listener));
-}
-
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
     return output_->waitUntilIdle(timeout);
+}
+
+void ClipPlayer::statusMayHaveChanged()
+{
+    // However many changes come before the player's thread gets round to it, it reads the
+    // status once. A player destroyed meanwhile takes the posted call with it.
+    if (!publishPending_.exchange(true))
+        QMetaObject::invokeMethod(this, &ClipPlayer::publishStatus, Qt::QueuedConnection);
+}
+
+void ClipPlayer::publishStatus()
+{
+    publishPending_ = false;
+    const PlaybackStatus status = queue_.status();
+    const bool playing = status.activity == PlaybackStatus::Activity::Playing;
+    if (playing && !positionTimer_.isActive())
+        positionTimer_.start();
+    else if (!playing)
+        positionTimer_.stop();
+    if (status.currentItem != publishedItem_) {
+        publishedItem_ = status.currentItem;
+        emit currentItemChanged(publishedItem_);
+    }
+    publishPosition(status);
+    // The position has a signal of its own; the status is news only when the rest changes.
+    PlaybackStatus shown = status;
+    shown.playedFrames = shown.totalFrames = 0;
+    if (!(shown == published_)) {
+        published_ = shown;
+        emit statusChanged(status);
+    }
+}
+
+void ClipPlayer::publishPosition(const PlaybackStatus& status)
+{
+    if (status.playedFrames == publishedPlayed_ && status.totalFrames == publishedTotal_)
+        return;
+    publishedPlayed_ = status.playedFrames;
+    publishedTotal_ = status.totalFrames;
+    emit positionChanged(publishedPlayed_, publishedTotal_);
 }
 
 } // namespace ljudora

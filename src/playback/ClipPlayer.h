@@ -5,8 +5,13 @@
 #include "ClipLibrary.h"
 #include "MediaPlayer.h"
 #include "PlaybackQueue.h"
+#include "PlaybackStatus.h"
 #include "PlayerSettings.h"
 
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace ljudora {
@@ -14,42 +19,81 @@ namespace ljudora {
 // The program's media player: a playlist of letter clips played back to back. Paths are
 // relative clip paths ("bokstäver\a.mp3"); an item whose clip cannot be played is skipped
 // when its turn comes, and the status says so.
-class ClipPlayer final : public MediaPlayer, private Playlist, private Controls
+//
+// It lives on the thread that made it (the window's). What the output thread changes reaches
+// that thread as queued signals, coalesced: a burst of changes while the thread is busy is one
+// statusChanged. A receiver that is destroyed simply stops getting them.
+class ClipPlayer final : public QObject, public MediaPlayer, private Playlist, private Controls
 {
+    Q_OBJECT
+
 public:
     explicit ClipPlayer(PlayerSettings settings = {}, OutputTarget output = OutputTarget::system(),
-                        ClipFolder folder = ClipFolder());
+                        ClipFolder folder = ClipFolder(), QObject* parent = nullptr);
     ~ClipPlayer() override;
 
+    // The talk pass's operations.
     Playlist& currentPlaylist() override { return *this; }
     MediaItemPtr newMedia(const QString& path) override;
     Controls& controls() override { return *this; }
 
-    // Transport for the player's own controls.
-    void pause();
-    void stop();
-    void setVolume(int volume);
-    void setMute(bool mute);
+    PlaybackStatus status() const { return queue_.status(); }
+    int volume() const { return settings_.volume; }
+    bool isMuted() const { return settings_.mute; }
     const PlayerSettings& settings() const { return settings_; }
 
-    PlaybackStatus status() const { return queue_.status(); }
-    void setStatusListener(std::function<void()> listener);
     // Until everything started so far was heard (or written). False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Why output was lost for good (a WAV file that could not be written), else empty.
+    QString outputFailure() const { return output_->failure(); }
 
     // Offline rendering, for an OutputTarget::offline() player.
     PlaybackQueue& queue() { return queue_; }
 
+    // How often positionChanged comes while playing.
+    static constexpr int positionIntervalMs = 50;
+
+public slots:
+    // Plays from the first item not yet played, or resumes after pause(). The same as
+    // controls().play().
+    void play() override;
+    void pause();
+    // Stops now; everything queued so far counts as played.
+    void stop();
+    // 0..100, on the player's perceptual scale (PlayerSettings::gainForVolume).
+    void setVolume(int volume);
+    void setMuted(bool muted);
+
+signals:
+    // Activity, the clip sounding, the last skipped clip, whether there is sound output.
+    void statusChanged(const ljudora::PlaybackStatus& status);
+    // Frames at outputRate, of the whole playlist since the last clear. Every
+    // positionIntervalMs while playing, and with every status change; never while idle.
+    void positionChanged(qint64 playedFrames, qint64 totalFrames);
+    // Index in the playlist (since the last clear) of the item sounding now; -1 when none.
+    void currentItemChanged(int index);
+    void volumeChanged(int volume);
+    void mutedChanged(bool muted);
+
 private:
     void clear() override;
     void appendItem(const MediaItemPtr& item) override;
-    void play() override;
     void applyGains();
+    // Any thread: asks for one publishStatus on the player's thread.
+    void statusMayHaveChanged();
+    void publishStatus();
+    void publishPosition(const PlaybackStatus& status);
 
     PlayerSettings settings_;
     ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
+    std::atomic<bool> publishPending_{false};
+    QTimer positionTimer_;
+    PlaybackStatus published_;
+    int publishedItem_ = -1;
+    qint64 publishedPlayed_ = -1;
+    qint64 publishedTotal_ = -1;
 };
 
 } // namespace ljudora

@@ -17,6 +17,8 @@ PlaybackQueue::PlaybackQueue() = default;
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
+    // No changed(): appending is the talk pass's hot path, and the new length is news with the
+    // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
     totalFrames_ += lengthOf(entry);
     items_.push_back(entry);
@@ -43,7 +45,7 @@ void PlaybackQueue::clear()
         if (!activeLocked())
             becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::play()
@@ -53,7 +55,7 @@ void PlaybackQueue::play()
         if (cursor_ < items_.size())
             activity_ = Activity::Playing;
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::pause()
@@ -64,7 +66,7 @@ void PlaybackQueue::pause()
             activity_ = Activity::Paused;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::stop()
@@ -77,7 +79,7 @@ void PlaybackQueue::stop()
         activity_ = Activity::Stopped;
         becameInactive_.notify_all();
     }
-    notifyStatus();
+    emit changed();
 }
 
 void PlaybackQueue::setGains(float left, float right)
@@ -153,7 +155,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             becameInactive_.notify_all();
     }
     if (statusChanged)
-        notifyStatus();
+        emit changed();
     return {written, stillActive};
 }
 
@@ -185,8 +187,10 @@ PlaybackStatus PlaybackQueue::status() const
     std::lock_guard lock(mutex_);
     PlaybackStatus status;
     status.activity = activity_;
-    if (activity_ != Activity::Stopped && cursor_ < items_.size())
+    if (activity_ != Activity::Stopped && cursor_ < items_.size()) {
         status.currentClip = items_[cursor_]->sourcePath();
+        status.currentItem = static_cast<int>(cursor_);
+    }
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
@@ -203,24 +207,7 @@ void PlaybackQueue::setOutputAvailable(bool available)
             return;
         outputAvailable_ = available;
     }
-    notifyStatus();
-}
-
-void PlaybackQueue::setStatusListener(std::function<void()> listener)
-{
-    std::lock_guard lock(mutex_);
-    listener_ = std::move(listener);
-}
-
-void PlaybackQueue::notifyStatus()
-{
-    std::function<void()> listener;
-    {
-        std::lock_guard lock(mutex_);
-        listener = listener_;
-    }
-    if (listener)
-        listener();
+    emit changed();
 }
 
 } // namespace ljudora

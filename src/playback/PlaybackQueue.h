@@ -3,10 +3,9 @@
 #include "Clip.h"
 #include "PlaybackStatus.h"
 
-#include <atomic>
+#include <QObject>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,8 +14,10 @@ namespace ljudora {
 // The playlist and the play head. The window's thread appends and commands; one output
 // thread (or a test, offline) pulls audio with render(). Clips are rendered back to back with
 // nothing between them, so consecutive clips join sample for sample.
-class PlaybackQueue
+class PlaybackQueue : public QObject
 {
+    Q_OBJECT
+
 public:
     PlaybackQueue();
 
@@ -49,13 +50,16 @@ public:
 
     PlaybackStatus status() const;
     void setOutputAvailable(bool available);
-    // Called on the output thread whenever the status changes; must not block.
-    void setStatusListener(std::function<void()> listener);
 
     static constexpr size_t fadeFrames = outputRate / 200; // 5 ms
 
+signals:
+    // Something status() reports may have changed (all but append() say so). Emitted on the thread
+    // that changed it (the output thread, for what rendering does), never while the queue's lock is
+    // held: connect queued, or to something thread-safe.
+    void changed();
+
 private:
-    void notifyStatus();
     bool activeLocked() const;
 
     mutable std::mutex mutex_;
@@ -77,7 +81,6 @@ private:
     QString skippedClip_;
     QString skipReason_;
     bool outputAvailable_ = true;
-    std::function<void()> listener_;
 };
 
 } // namespace ljudora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 namespace ljudora {
@@ -15,15 +16,20 @@ struct PlaybackStatus
     };
 
     Activity activity = Activity::Stopped;
-    QString currentClip; // the clip sounding now, when playing
-    QString skippedClip; // the last clip that could not be played
-    QString skipReason;  // why
+    QString currentClip;  // the clip sounding now, when playing or paused
+    int currentItem = -1; // its index in the playlist since the last clear
+    QString skippedClip;  // the last clip that could not be played
+    QString skipReason;   // why
     bool outputAvailable = true;
     long long playedFrames = 0; // of the whole playlist
     long long totalFrames = 0;
 
     // One line for the display, in the program's language.
     QString text() const;
+
+    bool operator==(const PlaybackStatus&) const = default;
 };
 
 } // namespace ljudora
+
+Q_DECLARE_METATYPE(ljudora::PlaybackStatus)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,11 +27,12 @@ void put32(unsigned char* p, std::uint32_t v)
         p[i] = (v >> (8 * i)) & 0xff;
 }
 
-void writeHeader(std::FILE* file, unsigned long long dataBytes)
+std::array<unsigned char, 44> header(unsigned long long dataBytes)
 {
     const auto data =
         static_cast<std::uint32_t>(std::min<unsigned long long>(dataBytes, 0xffffffd0u));
-    unsigned char h[44];
+    std::array<unsigned char, 44> bytes{};
+    unsigned char* h = bytes.data();
     std::memcpy(h, "RIFF", 4);
     put32(h + 4, 36 + data);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -43,19 +45,18 @@ void writeHeader(std::FILE* file, unsigned long long dataBytes)
     put16(h + 34, 8 * bytesPerSample);
     std::memcpy(h + 36, "data", 4);
     put32(h + 40, data);
-    std::fseek(file, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file);
-    std::fseek(file, 0, SEEK_END);
+    return bytes;
 }
 } // namespace
 
 WavFileOutput::WavFileOutput(const QString& path, PlaybackQueue& queue)
-    : queue_(queue), file_(std::fopen(QFile::encodeName(path).constData(), "w+b"))
+    : queue_(queue), path_(path), file_(std::fopen(QFile::encodeName(path).constData(), "w+b"))
 {
     if (!file_)
         throw PlayerError(QStringLiteral("cannot write %1: %2")
                               .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    writeHeader(file_.get(), 0);
+    const auto h = header(0);
+    writeOrFail(h.data(), h.size());
     thread_ = std::thread([this] { run(); });
 }
 
@@ -69,6 +70,35 @@ WavFileOutput::~WavFileOutput()
     changed_.notify_all();
     thread_.join();
     finishHeader();
+    // Nobody is left to ask failure() after this: a close that fails says so itself.
+    const bool failedBefore = failed_;
+    if (std::fclose(file_.release()) != 0)
+        fail("close");
+    if (failed_ && !failedBefore)
+        std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(failure()));
+}
+
+QString WavFileOutput::failure() const
+{
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void WavFileOutput::fail(const char* what)
+{
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    std::lock_guard lock(mutex_);
+    if (failure_.isEmpty())
+        failure_ = QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(what), path_, why);
+    failed_ = true;
+}
+
+void WavFileOutput::writeOrFail(const void* data, size_t bytes)
+{
+    if (failed_)
+        return;
+    if (std::fwrite(data, 1, bytes, file_.get()) != bytes)
+        fail("write");
 }
 
 void WavFileOutput::wake()
@@ -123,7 +153,7 @@ void WavFileOutput::writeFrames(const float* interleaved, size_t frames)
             unsigned char* p = reinterpret_cast<unsigned char*>(&pcm[i]);
             put16(p, sample);
         }
-        std::fwrite(pcm, bytesPerSample, n * outputChannels, file_.get());
+        writeOrFail(pcm, n * outputChannels * bytesPerSample);
         dataBytes_ += n * outputChannels * bytesPerSample;
         done += n;
     }
@@ -131,8 +161,16 @@ void WavFileOutput::writeFrames(const float* interleaved, size_t frames)
 
 void WavFileOutput::finishHeader()
 {
-    writeHeader(file_.get(), dataBytes_);
-    std::fflush(file_.get());
+    if (failed_)
+        return;
+    const auto h = header(dataBytes_);
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0)
+        return fail("seek in");
+    writeOrFail(h.data(), h.size());
+    if (std::fseek(file_.get(), 0, SEEK_END) != 0)
+        return fail("seek in");
+    if (!failed_ && std::fflush(file_.get()) != 0)
+        fail("write");
 }
 
 } // namespace ljudora

@@ -21,11 +21,15 @@ public:
 
     void wake() override;
     bool waitUntilIdle(std::chrono::milliseconds timeout) override;
+    // The first failed write, flush or close; once there is one, nothing more is written.
+    QString failure() const override;
 
 private:
     void run();
     void writeFrames(const float* interleaved, size_t frames);
     void finishHeader();
+    void writeOrFail(const void* data, size_t bytes);
+    void fail(const char* what);
 
     struct FileCloser
     {
@@ -33,10 +37,13 @@ private:
     };
 
     PlaybackQueue& queue_;
+    QString path_;
     std::unique_ptr<std::FILE, FileCloser> file_;
     unsigned long long dataBytes_ = 0;
+    QString failure_; // guarded by mutex_
+    std::atomic<bool> failed_{false};
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool wakeRequested_ = false;
     bool busy_ = false;

@@ -83,8 +83,10 @@ void TalkPass::run()
     if (textBox_.text().isEmpty())
         return;
 
+    addedSentinel_ = false;
     if (readFloat(state_.prepared.text()) == 0) {
         textBox_.setText(textBox_.text() + blank);
+        addedSentinel_ = true;
         state_.prepared.setText(QStringLiteral("1"));
     }
 
@@ -130,8 +132,20 @@ void TalkPass::run()
     }
 
     restoreIdleState(state_);
+    addedSentinel_ = false;
     textBox_.setText(QString());
     textBox_.giveFocus();
+}
+
+void TalkPass::abandon()
+{
+    if (addedSentinel_) {
+        const QString text = textBox_.text();
+        if (text.endsWith(blank))
+            textBox_.setText(text.chopped(1));
+        addedSentinel_ = false;
+    }
+    restoreIdleState(state_);
 }
 
 } // namespace ljudora

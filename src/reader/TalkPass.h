@@ -18,6 +18,10 @@ public:
     }
 
     void run();
+    // After run() threw: takes back the sentinel blank that run added and puts position and
+    // flag back, so the cells tell the truth and the next pass starts clean. What was read
+    // onto the paper and queued stays.
+    void abandon();
 
     // The clip path of one key: relative, backslash-separated.
     static QString clipPath(const QString& key);
@@ -34,6 +38,7 @@ private:
     TalkState state_;
     TextBox& textBox_;
     MediaPlayer& player_;
+    bool addedSentinel_ = false; // by the run now going or last failed
 };
 
 } // namespace ljudora

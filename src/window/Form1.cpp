@@ -31,8 +31,9 @@ Label* makeLabel(QWidget* parent, const char* name, const QString& caption, QRec
 } // namespace
 
 Form1::Form1(Form1Options options, QWidget* parent)
-    : QWidget(parent), player_(std::make_unique<ClipPlayer>(PlayerSettings{}, options.output,
-                                                            std::move(options.clips))),
+    : QWidget(parent),
+      player_(std::make_unique<ClipPlayer>(std::move(options.playerSettings), options.output,
+                                           std::move(options.clips))),
       wrappedPlayer_(options.wrapPlayer ? options.wrapPlayer(*player_) : nullptr),
       operations_(wrappedPlayer_ ? wrappedPlayer_.get() : player_.get())
 {
@@ -65,9 +66,14 @@ Form1::Form1(Form1Options options, QWidget* parent)
         std::make_unique<Cells>(Cells{LabelCell(*Label1), LabelCell(*Label2), LabelCell(*Label3),
                                       LabelCell(*Label4), LabelCell(*Label5)});
 
-    WindowsMediaPlayer1 = new PlayerStrip(*player_, this);
+    WindowsMediaPlayer1 = new PlayerStrip(this);
     WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
-    WindowsMediaPlayer1->setGeometry(twipsRect(0, 2160, 4695, 975));
+    const PlayerSettings& stored = player_->settings();
+    WindowsMediaPlayer1->setGeometry(QRect(
+        QPoint(0, fromTwips(2160)), twipsSizeOfExtent(stored.extentWidth, stored.extentHeight)));
+    WindowsMediaPlayer1->setEnabled(stored.enabled);
+    WindowsMediaPlayer1->setContextMenuEnabled(stored.enableContextMenu);
+    wirePlayerStrip();
 
     play = new QPushButton(QStringLiteral("Prata"), this);
     play->setObjectName(QStringLiteral("play"));
@@ -114,10 +120,26 @@ Form1::Form1(Form1Options options, QWidget* parent)
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
-Form1::~Form1()
+Form1::~Form1() = default;
+
+void Form1::wirePlayerStrip()
 {
-    // The player's thread may still report; the strip it reports to goes with the window.
-    player_->setStatusListener({});
+    PlayerStrip* strip = WindowsMediaPlayer1;
+    ClipPlayer* player = player_.get();
+    connect(player, &ClipPlayer::statusChanged, strip, &PlayerStrip::showStatus);
+    connect(player, &ClipPlayer::positionChanged, strip, &PlayerStrip::showPosition);
+    connect(player, &ClipPlayer::volumeChanged, strip, &PlayerStrip::showVolume);
+    connect(player, &ClipPlayer::mutedChanged, strip, &PlayerStrip::showMuted);
+    connect(strip, &PlayerStrip::playClicked, player, &ClipPlayer::play);
+    connect(strip, &PlayerStrip::pauseClicked, player, &ClipPlayer::pause);
+    connect(strip, &PlayerStrip::stopClicked, player, &ClipPlayer::stop);
+    connect(strip, &PlayerStrip::volumeChangeRequested, player, &ClipPlayer::setVolume);
+    connect(strip, &PlayerStrip::muteToggled, player, &ClipPlayer::setMuted);
+    const PlaybackStatus now = player->status();
+    strip->showStatus(now);
+    strip->showPosition(now.playedFrames, now.totalFrames);
+    strip->showVolume(player->volume());
+    strip->showMuted(player->isMuted());
 }
 
 void Form1::play_Click()
@@ -162,11 +184,12 @@ void Form1::guarded(const std::function<void()>& handler, bool isTalkPass)
         failure = e.message();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Okänt fel");
     }
     if (isTalkPass) {
         // A pass that stopped half-way must not be the start of the next one.
-        TalkState state = cells_->state();
-        restoreIdleState(state);
+        talkPass_->abandon();
     }
     auto* box = new QMessageBox(QMessageBox::Critical, programName, failure, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("errorBox"));

@@ -24,6 +24,14 @@ struct Form1Options
     ClipFolder clips;
     // Lets tests put a player that fails on purpose between the handlers and the real one.
     std::function<std::unique_ptr<MediaPlayer>(ClipPlayer&)> wrapPlayer;
+    PlayerSettings playerSettings;
+
+    static Form1Options withOutput(OutputTarget output)
+    {
+        Form1Options options;
+        options.output = std::move(output);
+        return options;
+    }
 };
 
 // The program's only window: the text box, the talk and clear buttons, the paper, the player
@@ -33,6 +41,8 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // Throws when the player cannot be made: settings it refuses (PlayerError), an output
+    // thread that cannot start (std::system_error).
     explicit Form1(Form1Options options = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -59,6 +69,7 @@ private:
     void Timer1_Timer();
     // The timer's tick through the event boundary; also run once a held button is released.
     void tick();
+    void wirePlayerStrip();
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 

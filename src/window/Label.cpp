@@ -20,12 +20,19 @@ void Label::setCaption(const QString& caption)
 }
 
 // A pass changes captions thousands of times before the window paints once; ask for the
-// paint only the first time.
+// paint once, when the event loop gets back. Qt need not paint a hidden or covered label, so
+// the flag goes down when the request is passed on, not when a paint comes.
 void Label::scheduleRepaint()
 {
     if (repaintScheduled_)
         return;
     repaintScheduled_ = true;
+    QMetaObject::invokeMethod(this, &Label::requestRepaint, Qt::QueuedConnection);
+}
+
+void Label::requestRepaint()
+{
+    repaintScheduled_ = false;
     update();
 }
 
@@ -47,7 +54,6 @@ void Label::setColours(const QColor& background, const QColor& text)
 
 void Label::paintEvent(QPaintEvent*)
 {
-    repaintScheduled_ = false;
     if (caption_.isEmpty())
         return;
     QPainter painter(this);

@@ -1,31 +1,37 @@
 #include "PlayerStrip.h"
 
-#include "ClipPlayer.h"
+#include "PlaybackStatus.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 
 namespace ljudora {
 
 namespace {
+// Only the top of the strip lies inside the window: the display must fit there.
 constexpr int displayHeight = 18;
-constexpr int controlsTop = 20;
+constexpr int gap = 2;
+constexpr int buttonWidth = 28;
 constexpr int controlHeight = 24;
-constexpr int positionRefreshMs = 100;
+constexpr int positionBarHeight = 12;
+constexpr int volumeStep = 10;
+constexpr int positionSteps = 1000;
 } // namespace
 
-PlayerStrip::PlayerStrip(ClipPlayer& player, QWidget* parent)
-    : QWidget(parent), player_(player), display_(new QLabel(this)),
-      playPause_(new QToolButton(this)), stop_(new QToolButton(this)),
-      position_(new QProgressBar(this)), mute_(new QToolButton(this)),
+PlayerStrip::PlayerStrip(QWidget* parent)
+    : QWidget(parent), display_(new QLabel(this)), playPause_(new QToolButton(this)),
+      stop_(new QToolButton(this)), position_(new QProgressBar(this)), mute_(new QToolButton(this)),
       volume_(new QSlider(Qt::Horizontal, this)),
       playPauseAction_(new QAction(QStringLiteral("Spela"), this)),
-      muteAction_(new QAction(QStringLiteral("Ljud av"), this)), positionTimer_(new QTimer(this))
+      stopAction_(new QAction(QStringLiteral("Stoppa"), this)),
+      muteAction_(new QAction(QStringLiteral("Ljud av"), this)),
+      louderAction_(new QAction(QStringLiteral("Högre"), this)),
+      softerAction_(new QAction(QStringLiteral("Lägre"), this))
 {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -36,72 +42,47 @@ PlayerStrip::PlayerStrip(ClipPlayer& player, QWidget* parent)
     setAccessibleDescription(QStringLiteral("Spelar upp bokstavsljuden"));
 
     // The display is the part that is always in view, so it is where the focus lands.
-    display_->setGeometry(0, 0, 313, displayHeight);
     display_->setTextFormat(Qt::PlainText);
     display_->setFocusPolicy(Qt::StrongFocus);
     display_->setIndent(4);
     display_->setAccessibleName(QStringLiteral("Spelarens display"));
 
     const QStyle* s = style();
-    playPause_->setGeometry(2, controlsTop, 28, controlHeight);
     playPause_->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
     playPause_->setAccessibleName(QStringLiteral("Spela eller pausa"));
-    stop_->setGeometry(32, controlsTop, 28, controlHeight);
     stop_->setIcon(s->standardIcon(QStyle::SP_MediaStop));
     stop_->setAccessibleName(QStringLiteral("Stoppa"));
-    position_->setGeometry(64, controlsTop + 6, 136, 12);
-    position_->setRange(0, 1000);
+    position_->setRange(0, positionSteps);
     position_->setTextVisible(false);
     position_->setAccessibleName(QStringLiteral("Position i spellistan"));
-    mute_->setGeometry(204, controlsTop, 28, controlHeight);
+    position_->setFocusPolicy(Qt::NoFocus);
     mute_->setCheckable(true);
     mute_->setIcon(s->standardIcon(QStyle::SP_MediaVolume));
     mute_->setAccessibleName(QStringLiteral("Ljud av"));
-    volume_->setGeometry(234, controlsTop, 76, controlHeight);
     volume_->setRange(0, 100);
-    volume_->setValue(player_.settings().volume);
+    volume_->setPageStep(volumeStep);
     volume_->setAccessibleName(QStringLiteral("Volym"));
-    for (QToolButton* b : {playPause_, stop_, mute_})
-        b->setFocusPolicy(Qt::StrongFocus);
-    volume_->setFocusPolicy(Qt::StrongFocus);
-    position_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : std::initializer_list<QWidget*>{playPause_, stop_, mute_, volume_})
+        w->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(display_);
 
-    auto* stopAction = new QAction(QStringLiteral("Stoppa"), this);
-    auto* louder = new QAction(QStringLiteral("Högre"), this);
-    auto* softer = new QAction(QStringLiteral("Lägre"), this);
     muteAction_->setCheckable(true);
-    muteAction_->setChecked(player_.settings().mute);
-    mute_->setChecked(player_.settings().mute);
-    if (player_.settings().enableContextMenu) {
-        addActions({playPauseAction_, stopAction, muteAction_, louder, softer});
-        setContextMenuPolicy(Qt::ActionsContextMenu);
-    } else {
-        setContextMenuPolicy(Qt::NoContextMenu);
-    }
+    addActions({playPauseAction_, stopAction_, muteAction_, louderAction_, softerAction_});
+    setContextMenuEnabled(true);
 
-    connect(playPause_, &QToolButton::clicked, this, &PlayerStrip::togglePlayPause);
-    connect(playPauseAction_, &QAction::triggered, this, &PlayerStrip::togglePlayPause);
-    connect(stop_, &QToolButton::clicked, this, [this] { player_.stop(); });
-    connect(stopAction, &QAction::triggered, this, [this] { player_.stop(); });
-    connect(mute_, &QToolButton::toggled, muteAction_, &QAction::setChecked);
-    connect(muteAction_, &QAction::toggled, mute_, &QToolButton::setChecked);
-    connect(muteAction_, &QAction::toggled, this, [this](bool on) {
-        player_.setMute(on);
-        mute_->setIcon(
-            style()->standardIcon(on ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-    });
-    connect(volume_, &QSlider::valueChanged, this, [this](int v) { player_.setVolume(v); });
-    connect(louder, &QAction::triggered, this,
-            [this] { volume_->setValue(volume_->value() + 10); });
-    connect(softer, &QAction::triggered, this,
-            [this] { volume_->setValue(volume_->value() - 10); });
-
-    positionTimer_->setInterval(positionRefreshMs);
-    connect(positionTimer_, &QTimer::timeout, this, &PlayerStrip::refresh);
-    // The player reports from its output thread; show it on ours.
-    player_.setStatusListener([this] { requestRefresh(); });
-    refresh();
+    connect(playPause_, &QToolButton::clicked, this, &PlayerStrip::playOrPause);
+    connect(playPauseAction_, &QAction::triggered, this, &PlayerStrip::playOrPause);
+    connect(stop_, &QToolButton::clicked, this, &PlayerStrip::stopClicked);
+    connect(stopAction_, &QAction::triggered, this, &PlayerStrip::stopClicked);
+    // The button and the menu item ask; what is shown follows the player's answer (showMuted).
+    connect(mute_, &QToolButton::clicked, this, &PlayerStrip::muteToggled);
+    connect(muteAction_, &QAction::triggered, this, &PlayerStrip::muteToggled);
+    connect(volume_, &QSlider::valueChanged, this, &PlayerStrip::volumeChangeRequested);
+    connect(louderAction_, &QAction::triggered, this,
+            [this] { volume_->setValue(volume_->value() + volumeStep); });
+    connect(softerAction_, &QAction::triggered, this,
+            [this] { volume_->setValue(volume_->value() - volumeStep); });
+    layOut();
 }
 
 QList<QWidget*> PlayerStrip::focusChain() const
@@ -114,36 +95,71 @@ QString PlayerStrip::displayText() const
     return display_->text();
 }
 
-void PlayerStrip::requestRefresh()
+void PlayerStrip::setContextMenuEnabled(bool enabled)
 {
-    if (!refreshPending_.exchange(true))
-        QMetaObject::invokeMethod(this, &PlayerStrip::refresh, Qt::QueuedConnection);
+    setContextMenuPolicy(enabled ? Qt::ActionsContextMenu : Qt::NoContextMenu);
 }
 
-void PlayerStrip::refresh()
+void PlayerStrip::showStatus(const PlaybackStatus& status)
 {
-    refreshPending_ = false;
-    const PlaybackStatus status = player_.status();
     display_->setText(status.text());
-    const bool playing = status.activity == PlaybackStatus::Activity::Playing;
+    playing_ = status.activity == PlaybackStatus::Activity::Playing;
     playPause_->setIcon(
-        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    playPauseAction_->setText(playing ? QStringLiteral("Pausa") : QStringLiteral("Spela"));
-    position_->setValue(status.totalFrames > 0
-                            ? static_cast<int>(1000 * status.playedFrames / status.totalFrames)
-                            : 0);
-    if (playing && !positionTimer_->isActive())
-        positionTimer_->start();
-    else if (!playing)
-        positionTimer_->stop();
+        style()->standardIcon(playing_ ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playPauseAction_->setText(playing_ ? QStringLiteral("Pausa") : QStringLiteral("Spela"));
 }
 
-void PlayerStrip::togglePlayPause()
+void PlayerStrip::showPosition(qint64 played, qint64 total)
 {
-    if (player_.status().activity == PlaybackStatus::Activity::Playing)
-        player_.pause();
+    position_->setValue(total > 0 ? static_cast<int>(positionSteps * played / total) : 0);
+}
+
+void PlayerStrip::showVolume(int volume)
+{
+    const QSignalBlocker quiet(volume_);
+    volume_->setValue(volume);
+}
+
+void PlayerStrip::showMuted(bool muted)
+{
+    mute_->setChecked(muted);
+    muteAction_->setChecked(muted);
+    mute_->setIcon(
+        style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+}
+
+void PlayerStrip::playOrPause()
+{
+    if (playing_)
+        emit pauseClicked();
     else
-        player_.controls().play();
+        emit playClicked();
+}
+
+void PlayerStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void PlayerStrip::layOut()
+{
+    // Display across the top; below it the buttons at the ends, the position bar taking what
+    // width is left.
+    const int w = width();
+    display_->setGeometry(0, 0, w, displayHeight);
+    const int top = displayHeight + gap;
+    int x = gap;
+    playPause_->setGeometry(x, top, buttonWidth, controlHeight);
+    x += buttonWidth + gap;
+    stop_->setGeometry(x, top, buttonWidth, controlHeight);
+    x += buttonWidth + 2 * gap;
+    const int volumeWidth = std::max(w / 4, 2 * buttonWidth);
+    const int right = w - gap - volumeWidth - gap - buttonWidth - gap;
+    position_->setGeometry(x, top + (controlHeight - positionBarHeight) / 2, std::max(right - x, 0),
+                           positionBarHeight);
+    mute_->setGeometry(right + gap, top, buttonWidth, controlHeight);
+    volume_->setGeometry(w - gap - volumeWidth, top, volumeWidth, controlHeight);
 }
 
 } // namespace ljudora

@@ -1,41 +1,53 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QSlider;
-class QTimer;
 class QToolButton;
 
 namespace ljudora {
 
-class ClipPlayer;
+struct PlaybackStatus;
 
 // The player's own face: a display of what it is doing on top, transport controls below
 // (play/pause, stop, a position bar over the playlist, mute and volume), and a context menu
-// with the same actions. It never shows a dialog.
+// with the same actions. It shows what it is told and emits what the user asks for; whoever
+// owns it wires both to a player. It never shows a dialog.
 class PlayerStrip : public QWidget
 {
     Q_OBJECT
 
 public:
-    PlayerStrip(ClipPlayer& player, QWidget* parent = nullptr);
+    explicit PlayerStrip(QWidget* parent = nullptr);
 
     // The controls in focus order, first to last.
     QList<QWidget*> focusChain() const;
     QString displayText() const;
+    void setContextMenuEnabled(bool enabled);
 
 public slots:
-    void refresh();
+    void showStatus(const ljudora::PlaybackStatus& status);
+    void showPosition(qint64 played, qint64 total);
+    void showVolume(int volume);
+    void showMuted(bool muted);
+
+signals:
+    void playClicked();
+    void pauseClicked();
+    void stopClicked();
+    void volumeChangeRequested(int volume);
+    void muteToggled(bool muted);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void togglePlayPause();
-    void requestRefresh();
+    void playOrPause();
+    void layOut();
 
-    ClipPlayer& player_;
     QLabel* display_;
     QToolButton* playPause_;
     QToolButton* stop_;
@@ -43,9 +55,11 @@ private:
     QToolButton* mute_;
     QSlider* volume_;
     QAction* playPauseAction_;
+    QAction* stopAction_;
     QAction* muteAction_;
-    QTimer* positionTimer_;
-    std::atomic<bool> refreshPending_{false};
+    QAction* louderAction_;
+    QAction* softerAction_;
+    bool playing_ = false;
 };
 
 } // namespace ljudora

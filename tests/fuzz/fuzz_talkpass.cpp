@@ -1,12 +1,13 @@
 // Feeds the talk pass arbitrary UTF-16 text, several passes in a row, on plain cells and a
 // player that can fail at a chosen call, and checks what must always hold against a second,
-// plain model of the reading rules.
+// plain model of the reading rules (support/ReadingRules.h).
 //
 // Input: byte 0 chooses the failing player call (0: none), the rest is UTF-16LE text in
 // which U+FFFF separates the passes.
 
 #include "Error.h"
 #include "TalkPass.h"
+#include "support/ReadingRules.h"
 #include "support/RecordingPlayer.h"
 
 #include <cstdint>
@@ -16,28 +17,6 @@ using namespace ljudora;
 using namespace ljudora::test;
 
 namespace {
-
-// The rules as a direct left-to-right loop over the text, without cells or sentinel.
-QStringList modelKeys(const QString& t)
-{
-    QStringList keys;
-    const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        QString key(t.at(i));
-        if (key == u"c" && i + 1 < n && t.at(i + 1) == u'k') {
-            key = QStringLiteral("k");
-            ++i;
-        }
-        if (key != u" ") {
-            if (i + 1 < n && QString(t.at(i + 1)) == key)
-                ++i;
-        } else {
-            key = QStringLiteral("ms");
-        }
-        keys.append(key);
-    }
-    return keys;
-}
 
 void require(bool condition)
 {
@@ -75,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         } catch (const PlayerError&) {
             failed = true;
         }
-        const QStringList expected = modelKeys(text);
+        const QStringList expected = readingKeys(text);
         const QStringList appended = player.appendedKeys().mid(appendedBefore);
         const QString gained = state.paper.text().mid(paper.size());
         require(state.paper.text().startsWith(paper));
@@ -83,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             require(failAt > callsBefore);
             require(appended == expected.mid(0, appended.size()));
             require(text.startsWith(gained)); // the sentinel never reaches the paper
-            auto cells = state.cells();
-            restoreIdleState(cells);
+            pass.abandon();
+            require(box.value == text); // the sentinel taken back
             player.failAtCall = 0;
         } else {
             require(appended == expected);

@@ -91,8 +91,12 @@ int main(int argc, char** argv)
             std::fputs("ljudora-render: playback did not finish\n", stderr);
             return 1;
         }
+        if (const QString failure = player.outputFailure(); !failure.isEmpty()) {
+            std::fprintf(stderr, "ljudora-render: %s\n", qUtf8Printable(failure));
+            return 1;
+        }
         printLine(state.paper.text());
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "ljudora-render: %s\n", e.what());
         return 1;
     }

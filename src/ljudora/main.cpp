@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "RunWindow.h"
 
 #include <QApplication>
 
@@ -7,7 +8,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ljudora"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora"));
-    ljudora::Form1 window;
-    window.show();
-    return app.exec();
+    return ljudora::runWindow(app, [] { return std::make_unique<ljudora::Form1>(); });
 }
