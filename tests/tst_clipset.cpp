@@ -1,6 +1,11 @@
-// The shipped clip set: every key is there, decodes, and is made the same way.
+// The shipped clip set, decoded by the player's own decoder: every key is there, the letters are
+// equally loud under the peak ceiling, every end is a fade without a step, held sounds are
+// steady, and the same table makes the same files.
 
+#include "ClipCheck.h"
 #include "ClipFolder.h"
+#include "ClipPipeline.h"
+#include "Measure.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 
@@ -10,9 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace ljudora;
+using clips::MonoAudio;
 
 namespace {
 
@@ -26,8 +33,46 @@ QStringList letterKeys()
     QStringList keys;
     for (char c = 'a'; c <= 'z'; ++c)
         keys << QString(QChar(c));
-    keys << QStringLiteral("å") << QStringLiteral("ä") << QStringLiteral("ö");
+    keys << QStringLiteral("å") << QStringLiteral("ä") << QStringLiteral("ö")
+         << QStringLiteral("é");
     return keys;
+}
+
+QStringList digitKeys()
+{
+    QStringList keys;
+    for (char d = '0'; d <= '9'; ++d)
+        keys << QString(QChar(d));
+    return keys;
+}
+
+// How each letter is sounded, which sets what it must look like.
+enum class Kind
+{
+    Vowel,
+    Held,
+    Stop,
+    Cluster
+};
+Kind kindOf(const QString& key)
+{
+    if (QStringLiteral("aeiouyåäöé").contains(key))
+        return Kind::Vowel;
+    if (QStringLiteral("bdgkpqt").contains(key))
+        return Kind::Stop;
+    if (key == QLatin1String("x")) // k into s: its level jumps at the s by design
+        return Kind::Cluster;
+    return Kind::Held;
+}
+
+MonoAudio decoded(const QString& key)
+{
+    return {44100, test::decodeShippedClip(key)};
+}
+
+QString figure(double v)
+{
+    return QString::number(v, 'f', 2);
 }
 
 QStringList pauseKeys()
@@ -112,25 +157,101 @@ private slots:
                      fileBytes(clipFolder() + '/' + key + ".mp3"));
     }
 
-    void soundsAreTrimmedAndEquallyLoud()
+    // K-weighted loudness over the 10 ms frames within 30 dB of the loudest: the letters within
+    // 1 dB of each other, with the digits within 2.5 dB, and no decoded peak above the ceiling.
+    void lettersAreEquallyLoudUnderThePeakCeiling()
     {
-        const double silence = std::pow(10.0, -40 / 20.0);
-        const size_t tenMs = 441;
-        for (const QString& key : letterKeys() + QStringList{"0", "5", "9"}) {
-            const std::vector<float> s = test::decodeShippedClip(key);
-            size_t lead = 0, trail = 0;
-            while (lead < s.size() && std::fabs(s[lead]) < silence)
-                ++lead;
-            while (trail < s.size() && std::fabs(s[s.size() - 1 - trail]) < silence)
-                ++trail;
-            QVERIFY2(lead <= tenMs && trail <= tenMs,
-                     qPrintable(
-                         QString("%1: %2 / %3 samples of silence").arg(key).arg(lead).arg(trail)));
-            const double dB = 20 * std::log10(peak(s));
-            QVERIFY2(dB > -4.5 && dB < -1.5,
-                     qPrintable(QString("%1 peaks at %2 dB").arg(key).arg(dB)));
-            QVERIFY2(s.size() > 44100 / 10 && s.size() < 44100 * 2,
-                     qPrintable(QString("%1 lasts %2 samples").arg(key).arg(s.size())));
+        double letterLow = 1e9, letterHigh = -1e9, low = 1e9, high = -1e9;
+        QString report;
+        for (const QString& key : letterKeys() + digitKeys()) {
+            const MonoAudio clip = decoded(key);
+            const double lu = clips::loudness(clip);
+            const double peakDb = clips::samplePeakDb(clip.samples);
+            report += QStringLiteral(" %1 %2/%3").arg(key, figure(lu), figure(peakDb));
+            QVERIFY2(peakDb <= clips::peakCeilingDb,
+                     qPrintable(QStringLiteral("%1 peaks at %2 dBFS").arg(key, figure(peakDb))));
+            low = std::min(low, lu);
+            high = std::max(high, lu);
+            if (letterKeys().contains(key)) {
+                letterLow = std::min(letterLow, lu);
+                letterHigh = std::max(letterHigh, lu);
+            }
+        }
+        qInfo("loudness/peak:%s", qPrintable(report));
+        qInfo("spread: letters %.2f dB, letters and digits %.2f dB", letterHigh - letterLow,
+              high - low);
+        QVERIFY2(letterHigh - letterLow <= 1.0, qPrintable(figure(letterHigh - letterLow)));
+        QVERIFY2(high - low <= 2.5, qPrintable(figure(high - low)));
+        QVERIFY(std::fabs((letterHigh + letterLow) / 2 - clips::targetLoudness) <= 1.0);
+    }
+
+    void everyEndIsAFadeFromSilence_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString& k : letterKeys() + digitKeys())
+            QTest::newRow(qPrintable(k)) << k;
+    }
+
+    // Silence at both ends but not much of it, a fall of at least 2.5 ms into it, a rise of at
+    // least 1 ms out of it where the sound itself starts softly (vowels, held sounds), and no DC.
+    void everyEndIsAFadeFromSilence()
+    {
+        QFETCH(QString, key);
+        const MonoAudio clip = decoded(key);
+        const clips::EdgeSilence silence = clips::edgeSilence(clip, -45.0);
+        const clips::EdgeShape shape = clips::edgeShape(clip);
+        const double dc = clips::dcRatio(clip.samples);
+        qInfo("%s: silent %.1f / %.1f ms, rise %.1f ms, fall %.1f ms, DC %.3f x RMS",
+              qPrintable(key), silence.leadingMs, silence.trailingMs, shape.riseMs, shape.fallMs,
+              dc);
+        QVERIFY(silence.leadingMs >= 3.0);
+        QVERIFY(silence.trailingMs >= 3.0);
+        // Trimmed: no more than a short fade's worth of near-silence, or words fall apart.
+        const clips::EdgeSilence trimmed = clips::edgeSilence(clip, -40.0);
+        QVERIFY2(trimmed.leadingMs <= 25.0 && trimmed.trailingMs <= 25.0,
+                 qPrintable(QStringLiteral("%1 / %2 ms")
+                                .arg(figure(trimmed.leadingMs), figure(trimmed.trailingMs))));
+        QVERIFY(shape.fallMs >= 2.5);
+        if (kindOf(key) == Kind::Vowel || kindOf(key) == Kind::Held)
+            QVERIFY(shape.riseMs >= 1.0);
+        QVERIFY(dc <= 0.05);
+        // What `ljudora-clips check` says of it.
+        const std::vector<std::string> problems = clips::checkClip(clip).problems();
+        QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
+    }
+
+    void lengthsAndSteadiness_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString& k : letterKeys() + digitKeys())
+            QTest::newRow(qPrintable(k)) << k;
+    }
+
+    // Stops short, so a word blends; vowels and held sounds long enough to hear and without
+    // pulsing (10 ms frame levels, leaving out the fades); digits a word's length.
+    void lengthsAndSteadiness()
+    {
+        QFETCH(QString, key);
+        const MonoAudio clip = decoded(key);
+        const double seconds = clip.seconds();
+        const double range = clips::frameLevelRangeDb(clip, 30.0);
+        qInfo("%s: %.3f s, frame level range %.1f dB", qPrintable(key), seconds, range);
+        if (digitKeys().contains(key)) {
+            QVERIFY(seconds >= 0.25 && seconds <= 0.80);
+            return;
+        }
+        switch (kindOf(key)) {
+        case Kind::Stop:
+            QVERIFY(seconds >= 0.10 && seconds <= 0.20);
+            break;
+        case Kind::Vowel:
+        case Kind::Held:
+            QVERIFY(seconds >= 0.30 && seconds <= 0.80);
+            QVERIFY(range <= 8.0);
+            break;
+        case Kind::Cluster:
+            QVERIFY(seconds >= 0.20 && seconds <= 0.80);
+            break;
         }
     }
 
@@ -151,16 +272,75 @@ private slots:
     {
         QTemporaryDir again;
         QProcess make;
-        make.start("bash", {QStringLiteral(LJUDORA_SOURCE_DIR "/tools/make-clips"),
-                            QStringLiteral(LJUDORA_SOURCE_DIR "/tools/letter-sounds.tsv"),
-                            again.path() + "/b"});
+        make.start(
+            QStringLiteral(LJUDORA_MAKE_CLIPSET),
+            {QStringLiteral(LJUDORA_SOURCE_DIR "/data/letter-sounds.tsv"), again.path() + "/b"});
         QVERIFY(make.waitForFinished(120000));
         QCOMPARE(make.exitCode(), 0);
-        const QStringList shipped = QDir(clipFolder()).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(QDir(again.path() + "/b").entryList(QDir::Files, QDir::Name), shipped);
+        // ".mp3" (the full stop's pause) is a hidden file.
+        const QStringList shipped =
+            QDir(clipFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(shipped.size(), 78);
+        QCOMPARE(QDir(again.path() + "/b").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 shipped);
         for (const QString& name : shipped)
             QVERIFY2(fileBytes(again.path() + "/b/" + name) == fileBytes(clipFolder() + '/' + name),
                      qPrintable(name));
+    }
+
+    // Words as the player joins them: at every join both clips are silent (no step to hear as
+    // a click), and the words are as long as their clips.
+    void wordsJoinWithoutSteps_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("sol") << "sol" << QStringList{"s", "o", "l"};
+        QTest::newRow("katt") << "katt" << QStringList{"k", "a", "t"};
+        QTest::newRow("lampa") << "lampa" << QStringList{"l", "a", "m", "p", "a"};
+        QTest::newRow("mamma") << "mamma" << QStringList{"m", "a", "m", "a"};
+        QTest::newRow("fisk") << "fisk" << QStringList{"f", "i", "s", "k"};
+    }
+
+    void wordsJoinWithoutSteps()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, keys);
+        QTemporaryDir tmp;
+        const QString wav = tmp.path() + "/word.wav";
+        QProcess render;
+        render.setWorkingDirectory(tmp.path());
+        render.start(QStringLiteral(LJUDORA_RENDER), {"--out", wav, word});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const std::vector<float> left = test::readWav(wav).channel(0);
+        // The player plays at its volume; measure the joins in the clips' own scale.
+        double clipPeak = 0;
+        for (const QString& key : keys)
+            clipPeak = std::max(
+                clipPeak, std::pow(10.0, clips::samplePeakDb(test::decodeShippedClip(key)) / 20));
+        const double gain = std::pow(10.0, clips::samplePeakDb(left) / 20) / clipPeak;
+        const double silence = std::pow(10.0, -45 / 20.0) * gain;
+        size_t at = 0;
+        double loudestJoin = 0;
+        for (const QString& key : keys) {
+            if (at > 0) {
+                const size_t from = at - 132, to = at + 132; // 3 ms either side
+                QVERIFY(to <= left.size());
+                double peakNear = 0;
+                for (size_t i = from; i < to; ++i)
+                    peakNear = std::max(peakNear, static_cast<double>(std::fabs(left[i])));
+                loudestJoin = std::max(loudestJoin, peakNear / gain);
+                QVERIFY2(peakNear < silence,
+                         qPrintable(QStringLiteral("%1: %2 dBFS at the join before %3")
+                                        .arg(word, figure(20 * std::log10(peakNear / gain)), key)));
+            }
+            at += test::decodeShippedClip(key).size();
+        }
+        QCOMPARE(left.size(), at);
+        qInfo("%s lasts %.3f s; within 3 ms of a join at most %.1f dBFS (in the clips' scale; "
+              "played at %.1f dB)",
+              qPrintable(word), left.size() / 44100.0, 20 * std::log10(loudestJoin),
+              20 * std::log10(gain));
     }
 
     // The render tool, end to end: keys per pass, the paper, and a file that holds exactly

@@ -1,6 +1,8 @@
 #include "ClipDecoder.h"
 
+#include "ClipError.h"
 #include "Error.h"
+#include "Resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,24 +44,6 @@ Handle newHandle()
     for (size_t i = 0; i < count; ++i)
         mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     return handle;
-}
-
-std::vector<float> resampleLinear(const std::vector<float>& in, long fromRate)
-{
-    if (fromRate == outputRate || in.empty())
-        return in;
-    const double step = static_cast<double>(fromRate) / outputRate;
-    const auto outCount = static_cast<size_t>(std::llround(in.size() / step));
-    std::vector<float> out(outCount);
-    for (size_t i = 0; i < outCount; ++i) {
-        const double at = i * step;
-        const auto left = static_cast<size_t>(at);
-        const double frac = at - left;
-        const float a = in[std::min(left, in.size() - 1)];
-        const float b = in[std::min(left + 1, in.size() - 1)];
-        out[i] = static_cast<float>(a + (b - a) * frac);
-    }
-    return out;
 }
 
 [[noreturn]] void fail(mpg123_handle* handle, const char* what)
@@ -120,7 +104,11 @@ std::shared_ptr<const ClipAudio> ClipDecoder::decode(int fd)
         throw Error(QStringLiteral("no audio in the file"));
 
     auto audio = std::make_shared<ClipAudio>();
-    audio->samples = resampleLinear(mono, rate);
+    try {
+        audio->samples = clips::resample(mono, static_cast<int>(rate), outputRate);
+    } catch (const clips::ClipError& e) { // the player's callers know one error type
+        throw Error(QString::fromStdString(e.what()));
+    }
     for (float& s : audio->samples)
         s = std::clamp(s, -1.0f, 1.0f);
     return audio;

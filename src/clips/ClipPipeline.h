@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MonoAudio.h"
+
+namespace ljudora::clips {
+
+// The shipped set's loudness (see loudness() in Measure.h) and decoded peak ceiling. Every
+// clip, shipped, imported or recorded, is matched to these.
+inline constexpr double targetLoudness = -20.0; // LUFS-like
+inline constexpr double peakCeilingDb = -1.0;   // dBFS, after MP3 decoding
+
+// A recording longer than this is refused: a clip is one letter sound.
+inline constexpr double maxInputSeconds = 10.0;
+// A recording whose loudest 10 ms frame is below this (dBFS RMS) is taken as silent.
+inline constexpr double silenceDb = -50.0;
+
+// How one recording becomes a clip. The defaults are what import and the recorder use; the
+// letter-sound table overrides some per row.
+struct ClipSettings
+{
+    double highPassHz = 60.0;  // DC and rumble
+    double trimRangeDb = 40.0; // silence: frames this far below the loudest one
+    double trimKeepMs = 0.0;   // margin kept before the first and after the last sound
+    double maxSeconds = 0.0;   // length cap after trimming (stops); 0: none
+    double fadeInMs = 5.0;     // raised cosine
+    double fadeOutMs = 30.0;   // raised cosine
+    double padMs = 5.0;        // zeros before and after, room for the MP3 coder's pre-echo
+    double target = targetLoudness;
+    double ceilingDb = peakCeilingDb;
+};
+
+// The one pipeline every clip goes through: refuse (ClipError: NoAudio, Silent, Clipped,
+// TooLong over maxInputSeconds), resample to clipRate (libsoxr), remove DC, trim silence, cap
+// the length, fade both ends, pad, and scale to `target` loudness unless that would put the
+// true peak above the ceiling (then the ceiling, less a margin for the MP3 coder, wins).
+// The result is ready for encodeMp3().
+MonoAudio processClip(const MonoAudio& recording, const ClipSettings& settings = {});
+
+} // namespace ljudora::clips

@@ -1,0 +1,188 @@
+// Makes the shipped clip set from the letter-sound table: each row's sound is spoken by
+// espeak-ng, put through the clip pipeline of src/clips/ (the same one teachers' recordings go
+// through) and encoded as KEY.mp3.
+//   ljudora-make-clipset TABLE OUTDIR [--report]
+// --report prints each clip's length, loudness and peak. The same table gives the same bytes:
+// nothing depends on time, order of work or the machine's state.
+
+#include "AudioFile.h"
+#include "ClipError.h"
+#include "ClipPipeline.h"
+#include "Measure.h"
+#include "Mp3Encoder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+using namespace ljudora::clips;
+
+namespace {
+
+// One row's espeak-ng settings and the pipeline's, "name=value" words of the third column.
+struct RowSettings
+{
+    QString voice = QStringLiteral("sv");
+    int pitch = 50;
+    int speed = 175;
+    ClipSettings clip;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+void apply(RowSettings& row, const QString& words, int line)
+{
+    if (words == QLatin1String("-"))
+        return;
+    for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+        const QString name = word.section('=', 0, 0);
+        const QString value = word.section('=', 1);
+        bool ok = true;
+        if (name == QLatin1String("voice"))
+            row.voice = value;
+        else if (name == QLatin1String("pitch"))
+            row.pitch = value.toInt(&ok);
+        else if (name == QLatin1String("speed"))
+            row.speed = value.toInt(&ok);
+        else if (name == QLatin1String("cap"))
+            row.clip.maxSeconds = value.toDouble(&ok);
+        else if (name == QLatin1String("in"))
+            row.clip.fadeInMs = value.toDouble(&ok);
+        else if (name == QLatin1String("out"))
+            row.clip.fadeOutMs = value.toDouble(&ok);
+        else if (name == QLatin1String("trim"))
+            row.clip.trimRangeDb = value.toDouble(&ok);
+        else if (name == QLatin1String("highpass"))
+            row.clip.highPassHz = value.toDouble(&ok);
+        else
+            ok = false;
+        if (!ok || value.isEmpty())
+            fail(QStringLiteral("line %1: bad setting \"%2\"").arg(line).arg(word));
+    }
+}
+
+MonoAudio speak(const QString& input, const RowSettings& row, const QString& workDir)
+{
+    const QString wav = workDir + QStringLiteral("/spoken.wav");
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), row.voice, QStringLiteral("-p"), QString::number(row.pitch),
+                  QStringLiteral("-s"), QString::number(row.speed), QStringLiteral("-w"), wav,
+                  input});
+    if (!espeak.waitForFinished(30000) || espeak.exitStatus() != QProcess::NormalExit ||
+        espeak.exitCode() != 0)
+        fail(QStringLiteral("espeak-ng failed on \"%1\": %2")
+                 .arg(input, QString::fromLocal8Bit(espeak.readAllStandardError())));
+    return readAudioFile(QFile::encodeName(wav).toStdString());
+}
+
+MonoAudio silence(double seconds)
+{
+    MonoAudio pause;
+    pause.samples.assign(static_cast<std::size_t>(std::lround(seconds * clipRate)), 0.0f);
+    return pause;
+}
+
+void write(const QString& outDir, const QString& key, const MonoAudio& clip, bool report)
+{
+    writeClip(QFile::encodeName(outDir + '/' + key + QStringLiteral(".mp3")).toStdString(), clip);
+    if (report)
+        std::printf("%-3s %6.3f s  %7.2f LU  peak %6.2f dBFS  range %5.1f dB\n",
+                    key.toUtf8().constData(), clip.seconds(), loudness(clip),
+                    samplePeakDb(clip.samples), frameLevelRangeDb(clip));
+}
+
+void make(const QString& tablePath, const QString& outDir, bool report)
+{
+    QFile table(tablePath);
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("cannot read %1").arg(tablePath));
+    if (!QDir().mkpath(outDir))
+        fail(QStringLiteral("cannot make %1").arg(outDir));
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+
+    RowSettings defaults;
+    QStringList made;
+    QTextStream in(&table);
+    in.setEncoding(QStringConverter::Utf8);
+    int line = 0;
+    while (!in.atEnd()) {
+        const QString text = in.readLine();
+        ++line;
+        if (text.isEmpty() || text.startsWith('#'))
+            continue;
+        const QStringList columns = text.split('\t');
+        if (columns.size() < 3)
+            fail(QStringLiteral("line %1: needs key, sound and settings").arg(line));
+        const QString& key = columns[0];
+        const QString& sound = columns[1];
+        if (key == QLatin1String("*")) { // settings for every row below
+            apply(defaults, columns[2], line);
+            continue;
+        }
+        RowSettings row = defaults;
+        apply(row, columns[2], line);
+        MonoAudio clip;
+        if (sound.startsWith(QLatin1String("pause "))) {
+            bool ok = false;
+            clip = silence(sound.mid(6).toDouble(&ok));
+            if (!ok)
+                fail(QStringLiteral("line %1: bad pause").arg(line));
+        } else {
+            try {
+                clip = processClip(speak(sound, row, work.path()), row.clip);
+            } catch (const ClipError& e) {
+                fail(QStringLiteral("line %1 (%2): %3").arg(line).arg(key, e.what()));
+            }
+        }
+        write(outDir, key, clip, report);
+        made << key + QStringLiteral(".mp3");
+        // An upper-case letter sounds like its lower-case one: the same bytes.
+        const QString upper = key.toUpper();
+        if (key.size() == 1 && upper != key) {
+            const QString from = outDir + '/' + key + QStringLiteral(".mp3");
+            const QString to = outDir + '/' + upper + QStringLiteral(".mp3");
+            QFile::remove(to);
+            if (!QFile::copy(from, to))
+                fail(QStringLiteral("cannot write %1").arg(to));
+            made << upper + QStringLiteral(".mp3");
+        }
+    }
+    // A row taken out of the table takes its clip out of the set.
+    for (const QString& name :
+         QDir(outDir).entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden))
+        if (!made.contains(name))
+            QFile::remove(outDir + '/' + name);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool report = args.removeAll(QStringLiteral("--report")) > 0;
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: ljudora-make-clipset TABLE OUTDIR [--report]\n");
+        return 2;
+    }
+    try {
+        make(args[0], args[1], report);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ljudora-make-clipset: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
