@@ -611,7 +611,9 @@ private slots:
         QVERIFY(showActive(f.form));
         f.typeAndEnter("a/");
         QVERIFY(f.form.player().waitUntilIdle(playbackTimeout));
-        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().contains("saknas"));
+        // In words, not as a path.
+        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().endsWith(
+            QString::fromUtf8("Inget ljud för /")));
     }
 };
 

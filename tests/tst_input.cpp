@@ -296,9 +296,9 @@ private slots:
         }
         QCOMPARE(f.form.Label5->caption(), typed);
 
-        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().contains("saknas"));
+        QTRY_VERIFY(f.form.WindowsMediaPlayer1->displayText().contains(u"Inget ljud f\u00f6r"_s));
         const QString status = f.form.WindowsMediaPlayer1->displayText();
-        QVERIFY2(status.contains(u"bokst\u00e4ver\\U+202E.mp3"_s), qPrintable(status));
+        QVERIFY2(status.endsWith(u"Inget ljud f\u00f6r U+202E"_s), qPrintable(status));
         QVERIFY(!status.contains(QChar(0x202E)));
 
         QFile file(log);

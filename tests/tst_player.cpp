@@ -311,6 +311,7 @@ private slots:
         ClipPlayer player(settings, OutputTarget::offline(), clips.folder());
         player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
         player.controls().play();
+        QVERIFY(player.waitUntilDecoded(std::chrono::seconds(10)));
         std::vector<float> buffer(2000 * outputChannels);
         QCOMPARE(player.queue().render(buffer.data(), 2000).frames, size_t(2000));
         for (size_t i = 0; i < 2000; ++i) {

@@ -49,6 +49,17 @@ void removeDc(MonoAudio& audio, double cutoffHz)
 {
     if (audio.samples.empty() || cutoffHz <= 0)
         return;
+    // The filter starts from rest: an offset already there at the first sample would come out
+    // as a step that the trim then takes for sound. Starting from the level of the first
+    // milliseconds is the filter already settled on it; the high-pass removes that level anyway.
+    const std::size_t lead =
+        std::clamp<std::size_t>(samplesFor(audio, 2.0), 1, audio.samples.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < lead; ++i)
+        sum += audio.samples[i];
+    const auto level = static_cast<float>(sum / static_cast<double>(lead));
+    for (float& s : audio.samples)
+        s -= level;
     const Biquad filter = Biquad::highPass(cutoffHz, audio.rate);
     filter.run(audio.samples.begin(), audio.samples.end());
     filter.run(audio.samples.rbegin(), audio.samples.rend());

@@ -3,7 +3,11 @@
 #include "MediaPlayer.h"
 
 #include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ljudora {
@@ -18,25 +22,74 @@ struct ClipAudio
     std::vector<float> samples;
 };
 
-// What a clip path turned into: the decoded audio, or why there is none. Made once per path
-// and shared by every playlist item made from that path.
+// The decoding of one version of one file. Made on the window's thread, finished once on
+// the decoding thread; the output thread reads it without a lock once done() is true.
+class DecodedClip
+{
+public:
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    // Only once done(): the audio (null when it could not be decoded) and why not.
+    const ClipAudio* audio() const { return done() ? audio_.get() : nullptr; }
+    QString problem() const { return done() ? problem_ : QString(); }
+
+    void finish(std::shared_ptr<const ClipAudio> audio, QString problem)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            audio_ = std::move(audio);
+            problem_ = std::move(problem);
+            done_.store(true, std::memory_order_release);
+        }
+        finished_.notify_all();
+    }
+    bool waitUntilDone(std::chrono::milliseconds timeout) const
+    {
+        std::unique_lock lock(mutex_);
+        return finished_.wait_for(lock, timeout, [this] { return done(); });
+    }
+
+private:
+    std::shared_ptr<const ClipAudio> audio_;
+    QString problem_;
+    std::atomic<bool> done_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable finished_;
+};
+
+// What a clip path turned into: a file being (or done being) decoded, or why there is none.
+// Shared by every playlist item made from that path while the file stays the same.
 class ClipEntry final : public MediaItem
 {
 public:
-    ClipEntry(QString path, std::shared_ptr<const ClipAudio> audio, QString problem)
-        : path_(std::move(path)), audio_(std::move(audio)), problem_(std::move(problem))
+    ClipEntry(QString path, std::shared_ptr<const DecodedClip> clip)
+        : path_(std::move(path)), clip_(std::move(clip))
+    {
+    }
+    ClipEntry(QString path, QString problem) : path_(std::move(path)), problem_(std::move(problem))
     {
     }
 
     QString sourcePath() const override { return path_; }
-    const ClipAudio* audio() const { return audio_.get(); }
-    bool playable() const { return audio_ && !audio_->samples.empty(); }
-    // Empty for a playable clip, else a short reason ("not found", "not an MP3 file", ...).
-    const QString& problem() const { return problem_; }
+    // False while the file is still being decoded.
+    bool ready() const { return !clip_ || clip_->done(); }
+    bool waitUntilReady(std::chrono::milliseconds timeout) const
+    {
+        return !clip_ || clip_->waitUntilDone(timeout);
+    }
+    const ClipAudio* audio() const { return clip_ ? clip_->audio() : nullptr; }
+    bool playable() const
+    {
+        const ClipAudio* a = audio();
+        return a && !a->samples.empty();
+    }
+    // Empty for a playable clip or one still decoding, else a short reason ("not found",
+    // "not an MP3 file", ...).
+    QString problem() const { return clip_ ? clip_->problem() : problem_; }
+    const DecodedClip* clip() const { return clip_.get(); }
 
 private:
     QString path_;
-    std::shared_ptr<const ClipAudio> audio_;
+    std::shared_ptr<const DecodedClip> clip_;
     QString problem_;
 };
 using ClipEntryPtr = std::shared_ptr<const ClipEntry>;

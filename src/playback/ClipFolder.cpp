@@ -10,9 +10,34 @@
 
 namespace ljudora {
 
-ClipFolder::ClipFolder() = default;
+namespace {
 
-ClipFolder::ClipFolder(QString base) : fixedBase_(std::move(base)) {}
+const QString clipFolderName = QStringLiteral("bokst\u00e4ver");
+
+// "A.mp3" -> "a.mp3": a capital without a recording of its own is heard as its small letter.
+std::optional<QString> lowerCaseName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype stemLength = dot > 0 ? dot : name.size();
+    const QString stem = name.left(stemLength);
+    const QString lower = stem.toLower();
+    if (lower == stem)
+        return std::nullopt;
+    return lower + name.mid(stemLength);
+}
+
+} // namespace
+
+ClipFolder::ClipFolder()
+    : bases_{{QStringLiteral("."), Source::WorkingDirectory},
+             {userDataFolder(), Source::Own},
+             {installedDataFolder(), Source::Shipped}}
+{
+}
+
+ClipFolder::ClipFolder(QString base) : bases_{{std::move(base), Source::Given}} {}
+
+ClipFolder::ClipFolder(std::vector<Base> bases) : bases_(std::move(bases)) {}
 
 std::optional<QStringList> ClipFolder::splitClipPath(const QString& path)
 {
@@ -46,16 +71,18 @@ QString ClipFolder::installedDataFolder()
     return QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/ljudora")));
 }
 
-QString ClipFolder::baseFor(const QString& firstPart) const
+QString ClipFolder::userDataFolder()
 {
-    if (fixedBase_)
-        return *fixedBase_;
-    struct stat st
-    {
-    };
-    if (::stat(firstPart.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return QStringLiteral(".");
-    return installedDataFolder();
+    // A relative XDG_DATA_HOME is to be ignored, as an unset one.
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome + QStringLiteral("/ljudora"));
+}
+
+QString ClipFolder::userClipFolder()
+{
+    return userDataFolder() + QLatin1Char('/') + clipFolderName;
 }
 
 ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
@@ -66,12 +93,37 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
         result.problem = QStringLiteral("not a file name");
         return result;
     }
-    const QString base = baseFor(parts->first());
-    result.where = base + QLatin1Char('/') + parts->join(QLatin1Char('/'));
+    std::optional<QStringList> lowerParts;
+    if (const std::optional<QString> lower = lowerCaseName(parts->last())) {
+        lowerParts = *parts;
+        lowerParts->last() = *lower;
+    }
+    for (const Base& base : bases_) {
+        bool absent = false;
+        result = openIn(base, *parts, &absent);
+        if (absent && lowerParts)
+            result = openIn(base, *lowerParts, &absent);
+        if (!absent)
+            return result;
+    }
+    // Not in any folder: name the first place a teacher would put it.
+    if (!bases_.empty())
+        result.where = bases_.front().path + QLatin1Char('/') + parts->join(QLatin1Char('/'));
+    result.problem = QStringLiteral("not found");
+    return result;
+}
+
+ClipFolder::Opened ClipFolder::openIn(const Base& base, const QStringList& parts, bool* absent)
+{
+    Opened result;
+    result.source = base.source;
+    result.where = base.path + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    *absent = false;
 
     UniqueFd dir(
-        ::open(base.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        ::open(base.path.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     if (!dir) {
+        *absent = true;
         result.problem = QStringLiteral("clip folder not found");
         return result;
     }
@@ -79,13 +131,14 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
     // path is looked at, never opened. The clip folder itself may be a link (a teacher's own
     // recordings); below it no link is followed, so nothing outside the folder is reached.
     UniqueFd parent;
-    for (qsizetype i = 0; i < parts->size(); ++i) {
-        const bool last = i + 1 == parts->size();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
         const bool belowFolder = i > 0 || last; // a one-part path names a file, not the folder
         const int flags =
             O_PATH | O_CLOEXEC | (belowFolder ? O_NOFOLLOW : 0) | (last ? 0 : O_DIRECTORY);
-        UniqueFd next(::openat(dir.get(), parts->at(i).toUtf8().constData(), flags));
+        UniqueFd next(::openat(dir.get(), parts.at(i).toUtf8().constData(), flags));
         if (!next) {
+            *absent = errno == ENOENT || (errno == ENOTDIR && !last);
             result.problem = errno == ENOENT    ? QStringLiteral("not found")
                              : errno == ELOOP   ? QStringLiteral("a symbolic link")
                              : errno == EACCES  ? QStringLiteral("not readable")
@@ -112,7 +165,7 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
         return result;
     }
     // Now open it for reading, and make sure it is still the file that was looked at.
-    UniqueFd file(::openat(parent.get(), parts->last().toUtf8().constData(),
+    UniqueFd file(::openat(parent.get(), parts.last().toUtf8().constData(),
                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat opened
     {

@@ -2,28 +2,69 @@
 
 #include "Clip.h"
 #include "ClipFolder.h"
+#include "DecodeWorker.h"
+#include "FolderWatch.h"
 
 #include <QHash>
+#include <QSet>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace ljudora {
 
-// Resolves and decodes each clip path once and hands out the same entry afterwards, so
-// queueing a letter that was heard before costs a hash lookup.
+// Resolves clip paths to files and has them decoded on a thread of its own, so queueing a
+// letter never waits for a decoder. A file is decoded once for as long as it stays the same
+// file with the same modification time; a new recording in its place is decoded again.
 class ClipLibrary
 {
 public:
-    explicit ClipLibrary(ClipFolder folder) : folder_(std::move(folder)) {}
+    // `decoded` runs on the decoding thread after each file; it must not block.
+    explicit ClipLibrary(ClipFolder folder, std::function<void()> decoded = {});
+    // No decoding and no `decoded` call after this returns.
+    void stopDecoding() { worker_.stop(); }
 
-    // Never throws for a bad clip: the entry then says why it cannot be played.
+    // Never throws for a bad clip and never blocks on decoding: the entry may still be
+    // decoding, and says why it cannot be played when that is so.
     ClipEntryPtr entryFor(const QString& clipPath);
     // Whether `entry` was made here (and so lives as long as this library).
     bool owns(const ClipEntry& entry) const;
+    // Until every clip asked for so far is decoded. False on timeout.
+    bool waitUntilDecoded(std::chrono::milliseconds timeout);
+    // The next entryFor() looks for changed files, whenever it comes. The player calls this
+    // at the end of each pass, so a new recording is heard from the next pass on; within a
+    // pass the folders are looked at again only once a millisecond, so a long text costs no
+    // system call per letter.
+    void lookAgain() { lookAgain_ = true; }
 
 private:
-    ClipEntryPtr load(const QString& clipPath) const;
+    // A file, as one version of it: a new recording renamed into place or written over the
+    // old one differs in inode or modification time.
+    using FileVersion = std::tuple<dev_t, ino_t, long long, long long, long long>;
+
+    ClipEntryPtr resolve(const QString& clipPath, const ClipEntryPtr& last);
+    ClipEntryPtr keep(ClipEntryPtr entry);
 
     ClipFolder folder_;
-    QHash<QString, ClipEntryPtr> entries_;
+    FolderWatch watch_;
+    struct Resolved
+    {
+        ClipEntryPtr entry;
+        unsigned long long generation; // of the folders, when it was resolved
+        bool watched;                  // directly in a watched folder: reusable until a change
+    };
+    QHash<QString, Resolved> resolved_;
+    unsigned long long generation_ = 0; // counts the changes seen in the folders
+    bool lookAgain_ = true;
+    std::chrono::steady_clock::time_point lastLook_;
+    std::map<FileVersion, std::shared_ptr<DecodedClip>> decoded_;
+    QSet<const ClipEntry*> made_;
+    std::vector<ClipEntryPtr> kept_; // every entry made: the playlist points to them
+    QSet<QString> reported_;         // "path: problem", said once each
+    DecodeWorker worker_;            // last: it stops before the clips it fills go
 };
 
 } // namespace ljudora

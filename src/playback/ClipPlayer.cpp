@@ -8,7 +8,8 @@ namespace ljudora {
 
 ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder folder,
                        QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), library_(std::move(folder))
+    : QObject(parent), settings_(std::move(settings)),
+      library_(std::move(folder), [this] { clipDecoded(); })
 {
     settings_.validate();
     applyGains();
@@ -22,7 +23,9 @@ ClipPlayer::ClipPlayer(PlayerSettings settings, OutputTarget output, ClipFolder 
 
 ClipPlayer::~ClipPlayer()
 {
-    // The output thread renders from the queue and emits through it: stop it first.
+    // The decoding thread wakes the output and the output thread renders from the queue and
+    // emits through it: stop them, in that order, before the queue goes.
+    library_.stopDecoding();
     output_.reset();
 }
 
@@ -41,14 +44,33 @@ void ClipPlayer::appendItem(const MediaItemPtr& item)
 
 void ClipPlayer::clear()
 {
+    library_.lookAgain();
     queue_.clear();
     output_->wake();
 }
 
 void ClipPlayer::play()
 {
+    library_.lookAgain();
     queue_.play();
-    output_->wake();
+    wakeWhenDecoded_ = true;
+    wakeOutputOnceClipReady();
+}
+
+void ClipPlayer::clipDecoded()
+{
+    wakeOutputOnceClipReady();
+    statusMayHaveChanged(); // the playlist's length counts the clip from now on
+}
+
+void ClipPlayer::wakeOutputOnceClipReady()
+{
+    // Runs on the window's thread from play() and on the decoding thread after each clip; the
+    // flag is set before the first look, so one of the two always sees the clip ready.
+    if (!wakeWhenDecoded_ || queue_.nextClipPending())
+        return;
+    if (wakeWhenDecoded_.exchange(false) && output_)
+        output_->wake();
 }
 
 void ClipPlayer::pause()
@@ -87,7 +109,18 @@ void ClipPlayer::applyGains()
 
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    return output_->waitUntilIdle(timeout);
+    // An output not yet woken for a clip still decoding is idle, but the clip is to come.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (wakeWhenDecoded_ && !library_.waitUntilDecoded(timeout))
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return output_->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
+}
+
+bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)
+{
+    return library_.waitUntilDecoded(timeout);
 }
 
 void ClipPlayer::statusMayHaveChanged()

@@ -17,8 +17,10 @@
 namespace ljudora {
 
 // The program's media player: a playlist of letter clips played back to back. Paths are
-// relative clip paths ("bokstäver\a.mp3"); an item whose clip cannot be played is skipped
-// when its turn comes, and the status says so.
+// relative clip paths ("bokstäver\a.mp3"), looked up file by file in the working directory,
+// the user's own folder and the shipped set. newMedia() only starts the decoding; an item whose
+// clip is still decoding when its turn comes is waited for, one whose clip cannot be played is
+// skipped, and the status says so.
 //
 // It lives on the thread that made it (the window's). What the output thread changes reaches
 // that thread as queued signals, coalesced: a burst of changes while the thread is busy is one
@@ -44,6 +46,9 @@ public:
 
     // Until everything started so far was heard (or written). False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Until every clip asked for so far is decoded (clips are decoded on a thread of their
+    // own). False on timeout.
+    bool waitUntilDecoded(std::chrono::milliseconds timeout);
     // Why output was lost for good (a WAV file that could not be written), else empty.
     QString outputFailure() const { return output_->failure(); }
 
@@ -79,6 +84,9 @@ private:
     void clear() override;
     void appendItem(const MediaItemPtr& item) override;
     void applyGains();
+    // On the decoding thread, after each clip.
+    void clipDecoded();
+    void wakeOutputOnceClipReady();
     // Any thread: asks for one publishStatus on the player's thread.
     void statusMayHaveChanged();
     void publishStatus();
@@ -88,6 +96,9 @@ private:
     ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
+    // play() came while its first clip was still decoding: the output starts once it is
+    // decoded, rather than with a buffer of silence in front of the first letter.
+    std::atomic<bool> wakeWhenDecoded_{false};
     std::atomic<bool> publishPending_{false};
     QTimer positionTimer_;
     PlaybackStatus published_;

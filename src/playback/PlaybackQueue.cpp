@@ -20,7 +20,6 @@ void PlaybackQueue::append(const ClipEntry* entry)
     // No changed(): appending is the talk pass's hot path, and the new length is news with the
     // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
-    totalFrames_ += lengthOf(entry);
     items_.push_back(entry);
 }
 
@@ -37,8 +36,7 @@ void PlaybackQueue::clear()
         items_.clear();
         cursor_ = 0;
         offset_ = 0;
-        framesBeforeCursor_ = 0;
-        totalFrames_ = 0;
+        framesBefore_.assign(1, 0);
         activity_ = Activity::Stopped;
         skippedClip_.clear();
         skipReason_.clear();
@@ -73,7 +71,6 @@ void PlaybackQueue::stop()
 {
     {
         std::lock_guard lock(mutex_);
-        framesBeforeCursor_ = totalFrames_;
         cursor_ = items_.size();
         offset_ = 0;
         activity_ = Activity::Stopped;
@@ -95,6 +92,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
     size_t written = 0;
     bool statusChanged = false;
     bool stillActive = false;
+    bool waiting = false;
     {
         std::lock_guard lock(mutex_);
         const float left = leftGain_;
@@ -121,6 +119,10 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 break;
             }
             const ClipEntry* entry = items_[cursor_];
+            if (!entry->ready()) {
+                waiting = true;
+                break;
+            }
             if (!entry->playable()) {
                 skippedClip_ = entry->sourcePath();
                 skipReason_ = entry->problem();
@@ -141,7 +143,6 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             written += n;
             offset_ += n;
             if (offset_ == samples.size()) {
-                framesBeforeCursor_ += static_cast<long long>(samples.size());
                 ++cursor_;
                 offset_ = 0;
             }
@@ -156,7 +157,35 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
     }
     if (statusChanged)
         emit changed();
-    return {written, stillActive};
+    return {written, stillActive, waiting};
+}
+
+bool PlaybackQueue::waitForClip(std::chrono::milliseconds timeout) const
+{
+    const ClipEntry* next = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (activity_ == Activity::Playing && cursor_ < items_.size())
+            next = items_[cursor_];
+    }
+    // The library keeps the entry alive even if a clear takes it off the playlist meanwhile.
+    return !next || next->waitUntilReady(timeout);
+}
+
+bool PlaybackQueue::nextClipPending() const
+{
+    std::lock_guard lock(mutex_);
+    return activity_ == Activity::Playing && cursor_ < items_.size() && !items_[cursor_]->ready();
+}
+
+void PlaybackQueue::countDecodedLocked() const
+{
+    while (framesBefore_.size() <= items_.size()) {
+        const ClipEntry* entry = items_[framesBefore_.size() - 1];
+        if (!entry->ready())
+            break;
+        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry));
+    }
 }
 
 bool PlaybackQueue::activeLocked() const
@@ -194,8 +223,12 @@ PlaybackStatus PlaybackQueue::status() const
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.outputAvailable = outputAvailable_;
-    status.playedFrames = framesBeforeCursor_ + static_cast<long long>(offset_);
-    status.totalFrames = totalFrames_;
+    countDecodedLocked();
+    // A clip still decoding is not counted yet, neither in the whole nor in what was played.
+    status.playedFrames = cursor_ < framesBefore_.size()
+                              ? framesBefore_[cursor_] + static_cast<long long>(offset_)
+                              : framesBefore_.back();
+    status.totalFrames = framesBefore_.back();
     return status;
 }
 

@@ -37,11 +37,19 @@ public:
 
     struct Rendered
     {
-        size_t frames;    // frames taken from clips, from the start of the buffer
-        bool stillActive; // more is to come without a new play()
+        size_t frames;       // frames taken from clips, from the start of the buffer
+        bool stillActive;    // more is to come without a new play()
+        bool waitingForClip; // the next clip is still being decoded: it will play whole
     };
     // Fills `frames` interleaved stereo frames; what is not taken from clips is silence.
+    // Never waits: a clip whose turn has come but that is still being decoded is waited for
+    // by rendering silence, and then plays from its start.
     Rendered render(float* out, size_t frames);
+    // For an output with no clock of its own (a file): until the clip whose turn has come is
+    // decoded, so that nothing comes between two clips. False on timeout.
+    bool waitForClip(std::chrono::milliseconds timeout) const;
+    // Playing, and the clip whose turn has come is still being decoded.
+    bool nextClipPending() const;
 
     // Playing, or fading out after a clear.
     bool active() const;
@@ -61,14 +69,16 @@ signals:
 
 private:
     bool activeLocked() const;
+    void countDecodedLocked() const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable becameInactive_;
     std::vector<const ClipEntry*> items_;
     size_t cursor_ = 0; // first item not finished
     size_t offset_ = 0; // samples of items_[cursor_] already rendered
-    long long framesBeforeCursor_ = 0;
-    long long totalFrames_ = 0;
+    // framesBefore_[i]: the frames of items_[0..i), as far as their clips are decoded (a clip
+    // is counted once it is, in order); filled in lazily by status().
+    mutable std::vector<long long> framesBefore_{0};
     PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
 
     const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done

@@ -21,9 +21,20 @@ QString PlaybackStatus::text() const
         break;
     }
     if (!skippedClip.isEmpty())
-        line += QStringLiteral(" \u2014 saknas: %1 (%2)").arg(skippedClip, skipReason);
+        line += QStringLiteral(" \u2014 Inget ljud f\u00f6r %1").arg(keyName(skippedClip));
     // Clip names carry typed characters.
     return messageText(line);
+}
+
+QString PlaybackStatus::keyName(const QString& clipPath)
+{
+    // "bokstäver\©.mp3" -> "©": a teacher knows the letter, not where its file would be.
+    QString key = clipPath.mid(clipPath.lastIndexOf(QLatin1Char('\\')) + 1);
+    if (key.endsWith(QLatin1String(".mp3")))
+        key.chop(4);
+    if (key == QLatin1String("ms"))
+        return QStringLiteral("mellanslag");
+    return key;
 }
 
 } // namespace ljudora

@@ -26,6 +26,8 @@ struct PlaybackStatus
 
     // One line for the display, in the program's language.
     QString text() const;
+    // The letter a clip path is for, as a teacher would name it ("mellanslag" for the blank).
+    static QString keyName(const QString& clipPath);
 
     bool operator==(const PlaybackStatus&) const = default;
 };

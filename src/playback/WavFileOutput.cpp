@@ -133,6 +133,9 @@ void WavFileOutput::run()
             const PlaybackQueue::Rendered r = queue_.render(buffer, chunk);
             writeFrames(buffer, r.frames);
             more = r.stillActive;
+            // A file has no clock: wait for a clip still decoding instead of writing a gap.
+            if (r.waitingForClip)
+                queue_.waitForClip(std::chrono::milliseconds(100));
         }
         finishHeader();
         lock.lock();

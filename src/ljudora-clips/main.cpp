@@ -1,0 +1,106 @@
+// ljudora-clips: brings a teacher's own recordings into Ljudora's clip folder, and says which
+// recording each key is heard from.
+
+#include "CheckCommand.h"
+#include "ClipFolder.h"
+#include "ImportCommand.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+using namespace ljudora;
+
+namespace {
+
+// Swedish first, as the program's own texts; then English.
+const char* const helpText = R"(Användning:
+  ljudora-clips import [--into MAPP] FIL...
+  ljudora-clips check [MAPP]
+
+import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
+        tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
+        mellanslag. WAV, FLAC, Ogg och MP3 går bra, med vilken samplingsfrekvens och
+        hur många kanaler som helst. Tystnaden före och efter tas bort, ljudet tonas in
+        och ut och får samma ljudstyrka som de medföljande ljuden, och sparas som
+        MAPP/bokstäver/TANGENT.mp3. En fil som inte är ljud, är tyst, är överstyrd, är
+        längre än 10 sekunder eller har ett namn som inte är en tangent tas inte emot;
+        de andra filerna sparas ändå.
+check   Visar för varje tangent vilket ljud som hörs (own: eget, working directory:
+        arbetsmappens, shipped: medföljande) och vad som är fel med det. Slutstatus 0
+        bara när alla tangenter kan spelas.
+MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
+        (vanligen ~/.local/share/ljudora). Ta bort en fil där för att få tillbaka det
+        medföljande ljudet.
+
+Usage:
+  ljudora-clips import [--into DIR] FILE...
+  ljudora-clips check [DIR]
+
+import  Makes each sound file an own sound of Ljudora. The file's name without its
+        extension is the key: a.wav, å.flac, B.ogg; mellanslag.* or ms.* is the pause
+        of a blank. WAV, FLAC, Ogg and MP3 are taken, at any rate and channel count.
+        Each is trimmed, faded in and out and matched in loudness to the shipped
+        sounds, and saved as DIR/bokstäver/KEY.mp3. A file that is not sound, is
+        silent, is clipped, is longer than 10 seconds or is not named after a key is
+        refused; the other files still go in.
+check   Shows for every key which sound is heard (own, working directory or shipped)
+        and any problem with it. Exits 0 only when every key plays.
+DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
+        ~/.local/share/ljudora). Delete a file there to hear the shipped sound again.
+)";
+
+int usage()
+{
+    std::fputs(helpText, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+
+    QString dataFolder = ClipFolder::userDataFolder();
+    QStringList operands;
+    bool options = true;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (options && arg == QLatin1String("--")) {
+            options = false;
+        } else if (options && command == QLatin1String("import") &&
+                   arg == QLatin1String("--into") && i + 1 < args.size()) {
+            dataFolder = args.at(++i);
+        } else if (options && command == QLatin1String("import") &&
+                   arg.startsWith(QLatin1String("--into="))) {
+            dataFolder = arg.mid(7);
+        } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            std::fprintf(stderr, "ljudora-clips: unknown option %s\n", qUtf8Printable(arg));
+            return usage();
+        } else {
+            operands << arg;
+        }
+    }
+
+    if (command == QLatin1String("import")) {
+        if (operands.isEmpty())
+            return usage();
+        return importRecordings(operands, dataFolder);
+    }
+    if (command == QLatin1String("check")) {
+        if (operands.size() > 1)
+            return usage();
+        return checkClipFolders(operands.isEmpty() ? dataFolder : operands.first());
+    }
+    std::fprintf(stderr, "ljudora-clips: unknown command %s\n", qUtf8Printable(command));
+    return usage();
+}
