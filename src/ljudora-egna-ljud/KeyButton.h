@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OwnRecordings.h"
+
+#include <QAbstractButton>
+
+namespace ljudora {
+
+// One key of the grid: the key large, and below it where its sound comes from. Drawn from the
+// palette and the font, so it follows a dark theme, a large font and a scaled screen.
+class KeyButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    KeyButton(QString key, QString caption, QWidget* parent = nullptr);
+
+    const QString& key() const { return key_; }
+    void showHeardFrom(OwnRecordings::HeardFrom from);
+    OwnRecordings::HeardFrom heardFrom() const { return from_; }
+    // Where the key's sound comes from, in words ("egen", "inbyggd", ...).
+    QString sourceText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont keyFont() const;
+    QFont sourceFont() const;
+    void updateAccessibleName();
+
+    QString key_;
+    QString caption_;
+    OwnRecordings::HeardFrom from_ = OwnRecordings::HeardFrom::Shipped;
+};
+
+} // namespace ljudora

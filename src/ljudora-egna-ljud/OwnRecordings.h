@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ClipFolder.h"
+
+#include <QString>
+#include <span>
+
+namespace ljudora {
+
+// The teacher's own recordings: one KEY.mp3 each in the user's clip folder, the only place this
+// program writes to; and, per key, which recording the reading window plays.
+class OwnRecordings
+{
+public:
+    enum class HeardFrom
+    {
+        Own,              // the teacher's recording
+        WorkingDirectory, // a "bokstäver" folder where the reading window was started
+        Shipped,          // the set installed with Ljudora
+        Nothing,          // no clip, or one that cannot be played
+    };
+
+    // `folder` receives the recordings; `lookup` resolves keys as the reading window does.
+    OwnRecordings(QString folder, ClipFolder lookup);
+
+    const QString& folder() const { return folder_; }
+    QString fileFor(const QString& key) const;
+    bool hasOwn(const QString& key) const;
+    HeardFrom heardFrom(const QString& key) const;
+
+    // Replaces the key's recording atomically: a reader sees the old file or the new one.
+    // Throws Error with a plain message.
+    void keep(const QString& key, std::span<const unsigned char> mp3) const;
+    // Deletes the key's recording so the shipped sound is heard again. Throws Error.
+    void remove(const QString& key) const;
+
+private:
+    QString folder_;
+    ClipFolder lookup_;
+};
+
+} // namespace ljudora

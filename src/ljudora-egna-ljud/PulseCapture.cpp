@@ -1,0 +1,252 @@
+#include "PulseCapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+
+namespace ljudora {
+
+namespace {
+
+constexpr pa_usec_t connectTimeout = 3 * PA_USEC_PER_SEC;
+// Small fragments keep the meter live; the server holds the rest.
+constexpr pa_usec_t fragment = 20 * PA_USEC_PER_MSEC;
+constexpr int levelEveryFrames = PulseCapture::sampleRate / 25;
+
+const QString noServerMessage = QStringLiteral(
+    "Det g\u00e5r inte att spela in: ingen ljudserver svarar. Starta om datorn eller fr\u00e5ga "
+    "den som sk\u00f6ter den.");
+const QString noInputMessage =
+    QStringLiteral("Ingen mikrofon hittades. Anslut en mikrofon eller ett headset och "
+                   "f\u00f6rs\u00f6k igen.");
+const QString lostMessage =
+    QStringLiteral("Mikrofonen f\u00f6rsvann under inspelningen. Inget sparades. Anslut den och "
+                   "f\u00f6rs\u00f6k igen.");
+
+struct MainloopDeleter
+{
+    void operator()(pa_threaded_mainloop* m) const { pa_threaded_mainloop_free(m); }
+};
+struct ContextDeleter
+{
+    void operator()(pa_context* c) const
+    {
+        // Disconnecting reports the state change; nobody is left to hear it.
+        pa_context_set_state_callback(c, nullptr, nullptr);
+        pa_context_disconnect(c);
+        pa_context_unref(c);
+    }
+};
+struct StreamDeleter
+{
+    void operator()(pa_stream* s) const
+    {
+        pa_stream_set_state_callback(s, nullptr, nullptr);
+        pa_stream_set_read_callback(s, nullptr, nullptr);
+        pa_stream_disconnect(s);
+        pa_stream_unref(s);
+    }
+};
+
+class MainloopLock
+{
+public:
+    explicit MainloopLock(pa_threaded_mainloop* m) : m_(m) { pa_threaded_mainloop_lock(m_); }
+    ~MainloopLock() { pa_threaded_mainloop_unlock(m_); }
+    MainloopLock(const MainloopLock&) = delete;
+    MainloopLock& operator=(const MainloopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_;
+};
+
+} // namespace
+
+// One take: a connection, a record stream and the samples, all guarded by the mainloop's lock.
+struct CaptureSession
+{
+    PulseCapture& owner;
+    const unsigned generation;
+    std::unique_ptr<pa_threaded_mainloop, MainloopDeleter> mainloop{pa_threaded_mainloop_new()};
+    std::unique_ptr<pa_context, ContextDeleter> context;
+    std::unique_ptr<pa_stream, StreamDeleter> stream;
+    pa_time_event* timeout = nullptr;
+    bool timedOut = false;
+    bool running = false; // recording, and the stream has not failed
+    std::vector<float> samples;
+    float peak = 0;
+    int framesSinceLevel = 0;
+
+    CaptureSession(PulseCapture& o, unsigned g) : owner(o), generation(g) {}
+
+    ~CaptureSession()
+    {
+        // The thread goes first, so nothing calls back while the handles are released.
+        if (mainloop)
+            pa_threaded_mainloop_stop(mainloop.get());
+        if (timeout)
+            pa_threaded_mainloop_get_api(mainloop.get())->time_free(timeout);
+        stream.reset();
+        context.reset();
+    }
+
+    void connect()
+    {
+        if (!mainloop)
+            throw CaptureError(noServerMessage);
+        context.reset(pa_context_new(pa_threaded_mainloop_get_api(mainloop.get()),
+                                     "Ljudora \u2013 egna ljud"));
+        if (!context)
+            throw CaptureError(noServerMessage);
+        pa_context_set_state_callback(
+            context.get(),
+            [](pa_context*, void* self) { static_cast<CaptureSession*>(self)->contextChanged(); },
+            this);
+        if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            throw CaptureError(noServerMessage);
+
+        MainloopLock lock(mainloop.get());
+        if (pa_threaded_mainloop_start(mainloop.get()) < 0)
+            throw CaptureError(noServerMessage);
+        timeout = pa_context_rttime_new(
+            context.get(), pa_rtclock_now() + connectTimeout,
+            [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+                auto* session = static_cast<CaptureSession*>(self);
+                session->timedOut = true;
+                pa_threaded_mainloop_signal(session->mainloop.get(), 0);
+            },
+            this);
+        while (pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())) || timedOut)
+                throw CaptureError(noServerMessage);
+            pa_threaded_mainloop_wait(mainloop.get());
+        }
+
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, PulseCapture::sampleRate, 1};
+        stream.reset(pa_stream_new(context.get(), "Inspelning", &format, nullptr));
+        if (!stream)
+            throw CaptureError(noInputMessage);
+        pa_stream_set_state_callback(
+            stream.get(),
+            [](pa_stream*, void* self) { static_cast<CaptureSession*>(self)->streamChanged(); },
+            this);
+        pa_stream_set_read_callback(
+            stream.get(),
+            [](pa_stream*, size_t, void* self) { static_cast<CaptureSession*>(self)->read(); },
+            this);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(fragment, &format));
+        // An input that goes away ends the take rather than carrying on from another one.
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+        if (pa_stream_connect_record(stream.get(), nullptr, &attr, flags) < 0)
+            throw CaptureError(noInputMessage);
+        while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
+            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream.get())) || timedOut)
+                throw CaptureError(noInputMessage);
+            pa_threaded_mainloop_wait(mainloop.get());
+        }
+        pa_threaded_mainloop_get_api(mainloop.get())->time_free(timeout);
+        timeout = nullptr;
+        samples.reserve(static_cast<size_t>(owner.maxFrames()));
+        running = true;
+    }
+
+    void contextChanged()
+    {
+        pa_threaded_mainloop_signal(mainloop.get(), 0);
+        if (running && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())))
+            loseInput();
+    }
+
+    void streamChanged()
+    {
+        pa_threaded_mainloop_signal(mainloop.get(), 0);
+        if (running && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream.get())))
+            loseInput();
+    }
+
+    void loseInput()
+    {
+        running = false;
+        owner.post(generation, [o = &owner] { emit o->lost(lostMessage); });
+    }
+
+    void read()
+    {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        while (pa_stream_peek(stream.get(), &data, &bytes) == 0 && bytes > 0) {
+            const size_t frames = bytes / sizeof(float);
+            if (running)
+                take(static_cast<const float*>(data), frames);
+            pa_stream_drop(stream.get());
+        }
+    }
+
+    // `data` is null for a hole in the stream: that much silence.
+    void take(const float* data, size_t frames)
+    {
+        const size_t room = static_cast<size_t>(owner.maxFrames()) - samples.size();
+        const size_t n = std::min(frames, room);
+        for (size_t i = 0; i < n; ++i) {
+            const float v = data ? data[i] : 0.0f;
+            samples.push_back(v);
+            peak = std::max(peak, std::abs(v));
+            if (++framesSinceLevel == levelEveryFrames) {
+                owner.post(generation, [o = &owner, p = peak] { emit o->levelChanged(p); });
+                peak = 0;
+                framesSinceLevel = 0;
+            }
+        }
+        if (samples.size() == static_cast<size_t>(owner.maxFrames())) {
+            running = false;
+            owner.post(generation, [o = &owner] { emit o->limitReached(); });
+        }
+    }
+};
+
+PulseCapture::PulseCapture(double maxSeconds, QObject* parent)
+    : QObject(parent), maxFrames_(static_cast<int>(std::lround(maxSeconds * sampleRate)))
+{
+}
+
+PulseCapture::~PulseCapture() = default;
+
+void PulseCapture::start()
+{
+    stop();
+    auto session = std::make_unique<CaptureSession>(*this, ++generation_);
+    session->connect();
+    session_ = std::move(session);
+}
+
+std::vector<float> PulseCapture::stop()
+{
+    if (!session_)
+        return {};
+    std::vector<float> samples;
+    {
+        MainloopLock lock(session_->mainloop.get());
+        session_->running = false;
+        samples = std::move(session_->samples);
+    }
+    session_.reset();
+    ++generation_; // what the old take still posts is dropped
+    return samples;
+}
+
+void PulseCapture::post(unsigned generation, std::function<void()> what)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, what = std::move(what)] {
+            if (generation == generation_)
+                what();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ljudora
