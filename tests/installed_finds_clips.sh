@@ -6,10 +6,13 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/ljudora bin/ljudora-render bin/ljudora-clips "share/ljudora/bokstäver/a.mp3" \
-         share/applications/org.example.Ljudora.desktop \
-         share/metainfo/org.example.Ljudora.metainfo.xml \
-         share/icons/hicolor/scalable/apps/org.example.Ljudora.svg; do
+for f in bin/ljudora bin/ljudora-render bin/ljudora-clips bin/ljudora-egna-ljud \
+         "share/ljudora/bokstäver/a.mp3" \
+         share/applications/org.example.ljudora.desktop \
+         share/metainfo/org.example.ljudora.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.example.ljudora.svg \
+         share/man/man1/ljudora.1 share/man/man1/ljudora-render.1 \
+         share/man/man1/ljudora-clips.1 share/man/man1/ljudora-egna-ljud.1; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 cd /

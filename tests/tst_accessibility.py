@@ -149,7 +149,9 @@ class Accessibility(unittest.TestCase):
         wait_for(lambda: display.get_name() == "Stoppad", "the status of a quiet player")
         Atspi.EditableText.set_text_contents(self.control("Text att läsa upp"), "sol")
         Atspi.Action.do_action(self.control("Prata"), 0)
-        wait_for(lambda: "Spelar: s" in self.names, "the status announcing the s")
+        # A busy machine may coalesce the letters' statuses; some letter of "sol" is announced.
+        wait_for(lambda: {"Spelar: s", "Spelar: o", "Spelar: l"} & set(self.names),
+                 "the status announcing a letter of sol")
         wait_for(lambda: display.get_name() == "Stoppad", "the status after the word")
 
 

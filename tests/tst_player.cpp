@@ -336,6 +336,8 @@ private slots:
         QVERIFY2(halfDb < -12 && halfDb > -20, qPrintable(QString::number(halfDb)));
     }
 
+    // Pause fades the sounding clip out; play goes on from the frame where the fade began and
+    // fades in, then plays the rest exactly.
     void pauseHoldsThePlaceAndPlayResumesThere()
     {
         Fixture fx;
@@ -344,14 +346,108 @@ private slots:
         const auto a = fx.clips.decoded("a"), b = fx.clips.decoded("b");
         fx.queue({"a", "b"});
         fx.player.controls().play();
-        std::vector<float> heard = renderUntilIdle(fx.player.queue(), 2048);
+        const size_t at = renderUntilIdle(fx.player.queue(), 2048).size();
         fx.player.pause();
         QCOMPARE(fx.player.status().activity, PlaybackStatus::Activity::Paused);
+        const auto fadeOut = fx.render();
+        QCOMPARE(fadeOut.size(), PlaybackQueue::fadeFrames);
+        const float f = PlaybackQueue::fadeFrames;
+        for (size_t i = 0; i < fadeOut.size(); ++i)
+            QVERIFY(std::fabs(fadeOut[i] - a[at + i] * (1 - (i + 1) / f)) < 1e-6f);
         QVERIFY(fx.render().empty()); // nothing while paused
         fx.player.play();
         const auto rest = fx.render();
-        heard.insert(heard.end(), rest.begin(), rest.end());
-        QVERIFY(heard == concat({a, b}));
+        QCOMPARE(rest.size(), a.size() - at + b.size());
+        for (size_t i = 0; i < PlaybackQueue::fadeFrames; ++i)
+            QVERIFY(std::fabs(rest[i] - a[at + i] * ((i + 1) / f)) < 1e-6f);
+        const std::vector<float> unfaded(rest.begin() + PlaybackQueue::fadeFrames, rest.end());
+        const std::vector<float> restOfA(a.begin() + at + PlaybackQueue::fadeFrames, a.end());
+        QVERIFY(unfaded == concat({restOfA, b}));
+    }
+
+    // An output that keeps audio buffered ahead (the sound server's) takes back what is not
+    // yet heard: the command then acts at the frame being heard, and what follows is rendered
+    // again from there.
+    void aBufferingOutputRewritesFromTheFrameBeingHeard_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("clear") << "clear";
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("pause") << "pause";
+    }
+
+    void aBufferingOutputRewritesFromTheFrameBeingHeard()
+    {
+        QFETCH(QString, command);
+        Fixture fx;
+        fx.clips.addTone("a", 300, 20000);
+        const auto a = fx.clips.decoded("a");
+        PlaybackQueue& queue = fx.player.queue();
+        queue.setOutputRewinds(true);
+        fx.queue({"a"});
+        fx.player.controls().play();
+        const size_t rendered = renderUntilIdle(queue, 8192).size();
+        const size_t unheard = 3000, heard = rendered - unheard;
+        if (command == "clear")
+            fx.player.currentPlaylist().clear();
+        else if (command == "stop")
+            fx.player.stop();
+        else
+            fx.player.pause();
+        QVERIFY(queue.cutPending());
+        QCOMPARE(queue.rewind(unheard), unheard);
+        QVERIFY(!queue.cutPending());
+
+        // The fade starts at the first frame taken back, not where rendering had got to.
+        const float f = PlaybackQueue::fadeFrames;
+        const auto fadeOut = fx.render();
+        QCOMPARE(fadeOut.size(), PlaybackQueue::fadeFrames);
+        for (size_t i = 0; i < fadeOut.size(); ++i)
+            QVERIFY(std::fabs(fadeOut[i] - a[heard + i] * (1 - (i + 1) / f)) < 1e-6f);
+        if (command != "pause")
+            return;
+        // Resumed, it goes on from the frame that was heard, not from where it had rendered.
+        QCOMPARE(fx.player.status().playedFrames, static_cast<long long>(heard));
+        fx.player.play();
+        // Only the silence rendered after the fade is taken back.
+        QVERIFY(queue.rewind(unheard) < 512);
+        const auto rest = fx.render();
+        QCOMPARE(rest.size(), a.size() - heard);
+        QVERIFY(std::equal(rest.begin() + PlaybackQueue::fadeFrames, rest.end(),
+                           a.begin() + heard + PlaybackQueue::fadeFrames));
+    }
+
+    // A pass after the queue ran dry starts at the frame being heard: the silence rendered
+    // since is taken back, the end of the last clip is not.
+    void aNewPassTakesBackOnlyTheSilenceAfterTheLastClip()
+    {
+        Fixture fx;
+        fx.clips.addTone("a", 300, 5000);
+        fx.clips.addTone("b", 500, 4000);
+        PlaybackQueue& queue = fx.player.queue();
+        queue.setOutputRewinds(true);
+        fx.queue({"a"});
+        fx.player.controls().play();
+        queue.rewind(0);
+        const size_t clip = fx.render().size();
+        std::vector<float> silence(2000 * outputChannels);
+        queue.render(silence.data(), 2000); // the output goes on writing silence
+        fx.queue({"b"});
+        fx.player.controls().play();
+        QCOMPARE(queue.rewind(1500), size_t(1500)); // all of it unheard silence
+        QVERIFY(fx.render() == fx.clips.decoded("b"));
+
+        fx.queue({"a"});
+        fx.player.controls().play();
+        QCOMPARE(queue.rewind(0), size_t(0));
+        const size_t rendered = fx.render().size();
+        queue.render(silence.data(), 100);
+        fx.queue({"b"});
+        fx.player.controls().play();
+        // The silence after "a" in its last 512-frame block and the 100 after: "a" itself stays.
+        const size_t silentAfter = (rendered + 511) / 512 * 512 - rendered + 100;
+        QCOMPARE(queue.rewind(rendered), silentAfter);
+        QCOMPARE(clip, rendered);
     }
 
     void stopCountsEverythingQueuedAsPlayed()
@@ -361,11 +457,19 @@ private slots:
         fx.clips.addTone("b", 500, 4000);
         fx.queue({"a", "b"});
         fx.player.controls().play();
-        renderUntilIdle(fx.player.queue(), 1024);
+        const size_t at = renderUntilIdle(fx.player.queue(), 1024).size();
         fx.player.stop();
         const PlaybackStatus stopped = fx.player.status();
         QCOMPARE(stopped.activity, PlaybackStatus::Activity::Stopped);
         QCOMPARE(stopped.playedFrames, stopped.totalFrames);
+        // The clip sounding fades out, as after a clear, instead of stopping with a click.
+        const auto fadeOut = fx.render();
+        const auto a = fx.clips.decoded("a");
+        QCOMPARE(fadeOut.size(), PlaybackQueue::fadeFrames);
+        for (size_t i = 0; i < fadeOut.size(); ++i)
+            QVERIFY(std::fabs(fadeOut[i] -
+                              a[at + i] * (1 - (i + 1) / float(PlaybackQueue::fadeFrames))) <
+                    1e-6f);
         fx.player.play();
         QVERIFY(fx.render().empty()); // nothing left to play
         fx.queue({"b"});

@@ -177,7 +177,7 @@ private slots:
         w.read("hej");
         w.render(shippedFrames("h") + 100);
         QTest::mouseClick(w.stripStop(), Qt::LeftButton);
-        QVERIFY(w.renderToTheEnd().empty());
+        QVERIFY(w.renderToTheEnd().size() <= PlaybackQueue::fadeFrames); // the stop's fade
         QTest::mouseClick(w.stripPlay(), Qt::LeftButton);
         QVERIFY(soundsLike(w.renderToTheEnd(), expectedSound({"h", "e", "j"})));
     }
@@ -195,8 +195,9 @@ private slots:
         std::vector<float> rest = expectedSound({"s", "o", "l"});
         rest.erase(rest.begin(), rest.begin() + static_cast<long>(heardBefore));
         const std::vector<float> heard = w.renderToTheEnd();
-        // Resumed, not replayed: what was left, however the output fades it in.
-        QCOMPARE(heard.size(), rest.size());
+        // Resumed, not replayed: what was left (with the pause's fades), not the whole word.
+        QVERIFY(heard.size() < expectedSound({"s", "o", "l"}).size());
+        QVERIFY(heard.size() >= rest.size());
         QVERIFY(soundsLike({heard.end() - 1000, heard.end()}, {rest.end() - 1000, rest.end()}));
     }
 

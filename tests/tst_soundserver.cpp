@@ -2,11 +2,14 @@
 // from its monitor.
 
 #include "ClipPlayer.h"
+#include "fixtures/BusyMachine.h"
 #include "fixtures/ClipDir.h"
+#include "fixtures/MonitorCapture.h"
 #include "fixtures/PrivateSoundServer.h"
 
 #include <QTest>
 #include <cmath>
+#include <thread>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -14,6 +17,10 @@ using namespace ljudora::test;
 namespace {
 constexpr auto idleTimeout = std::chrono::seconds(10);
 constexpr int statusTimeoutMs = 10000;
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+constexpr int rate = 44100;
 
 // Volume 90 is a gain of one half on the player's curve.
 PlayerSettings halfGain()
@@ -28,11 +35,106 @@ size_t loudSamples(const std::vector<float>& recorded)
     return static_cast<size_t>(std::count_if(recorded.begin(), recorded.end(),
                                              [](float s) { return std::fabs(s) > 0.05f; }));
 }
+
+PlayerSettings fullVolume()
+{
+    PlayerSettings s;
+    s.volume = 100;
+    return s;
+}
+
+// A tone at full level from its first sample: a lost start shows as a step.
+Pcm loudStart(double frequency, size_t frames, double start = 0)
+{
+    return sine(frequency, start + 0.25 / frequency, frames, rate, 1, 0.5);
+}
+
+// Queues the keys once their clips are decoded: what is timed here is the output.
+void queue(ClipPlayer& player, const QStringList& keys)
+{
+    std::vector<MediaItemPtr> items;
+    for (const QString& key : keys)
+        items.push_back(player.newMedia(ClipDir::clipPath(key)));
+    for (const MediaItemPtr& item : items) {
+        const auto* entry = dynamic_cast<const ClipEntry*>(item.get());
+        QTRY_VERIFY_WITH_TIMEOUT(entry && entry->ready(), 5000);
+    }
+    for (const MediaItemPtr& item : items)
+        player.currentPlaylist().appendItem(item);
+}
+
+std::vector<float> offlineRender(const ClipDir& clips, const QStringList& keys)
+{
+    ClipPlayer player(fullVolume(), OutputTarget::offline(), clips.folder());
+    queue(player, keys);
+    player.controls().play();
+    return renderUntilIdle(player.queue());
+}
+
+// A private server whose sink is recorded all along and plays at its recorder's pace, not in
+// the 2 s blocks of an idle null sink.
+struct WarmServer
+{
+    PrivateSoundServer server;
+    std::unique_ptr<MonitorCapture> capture;
+
+    bool start()
+    {
+        if (!server.start())
+            return false;
+        capture = std::make_unique<MonitorCapture>();
+        return capture->waitUntilSteady();
+    }
+};
+
+// Plays the keys and checks that the server played exactly the offline render of them.
+QString heardExactly(MonitorCapture& capture, ClipPlayer& player, const ClipDir& clips,
+                     const QStringList& keys, std::chrono::milliseconds longest = 5s)
+{
+    const std::vector<float> expected = offlineRender(clips, keys);
+    queue(player, keys);
+    const auto start = Clock::now();
+    player.controls().play();
+    player.waitUntilIdle(longest + 5s);
+    capture.waitUntilRecorded(Clock::now() + 500ms);
+    const std::vector<float> recorded = capture.samples();
+    const size_t from = capture.indexAt(start);
+    const auto at = locate(recorded, expected, from, from + rate / 2);
+    if (!at)
+        return QStringLiteral("not heard within 0.5 s");
+    const size_t lost = lostAtStart(recorded, expected, *at);
+    if (lost > 0)
+        return QStringLiteral("first %1 samples lost").arg(lost);
+    const auto holes = silentRuns(recorded, *at, *at + expected.size(), rate / 500);
+    if (!holes.empty())
+        return QStringLiteral("%1 holes, the first at %2 s, %3 ms")
+            .arg(holes.size())
+            .arg((holes[0].first - *at) / double(rate))
+            .arg(holes[0].second * 1000.0 / rate);
+    if (const auto differs = firstDifference(recorded, expected, *at))
+        return QStringLiteral("differs from the render at %1 s")
+            .arg((*differs - *at) / double(rate));
+    return {};
+}
 } // namespace
 
 class SoundServerTest : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<WarmServer> warm_;
+    // One warmed server for the tests that time what the server plays.
+    WarmServer* warm()
+    {
+        if (!warm_) {
+            warm_ = std::make_unique<WarmServer>();
+            if (!warm_->start())
+                warm_.reset();
+        }
+        if (warm_)
+            qputenv("PULSE_SERVER", ("unix:" + warm_->server.socketPath()).toUtf8());
+        return warm_.get();
+    }
 
     void playOnce(ClipPlayer& player, const QStringList& keys)
     {
@@ -75,8 +177,93 @@ private slots:
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
 
+    // Every pass, however the stream stands when it starts, is heard exactly as rendered
+    // offline: its first clip whole from the first sample, no gap, nothing changed.
+    void everyPassIsHeardExactlyAsRendered()
+    {
+        WarmServer* warm = this->warm();
+        QVERIFY(warm);
+        ClipDir clips;
+        clips.addMp3("a", loudStart(440, 4410));
+        clips.addMp3("b", loudStart(660, 6000));
+        clips.addMp3("long", loudStart(330, rate * 2));
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+
+        QString fault = heardExactly(*warm->capture, player, clips, {"a", "b", "a"});
+        QVERIFY2(fault.isEmpty(), qPrintable("fresh stream: " + fault));
+        std::this_thread::sleep_for(300ms); // ran out; the stream still runs
+        fault = heardExactly(*warm->capture, player, clips, {"b", "a"});
+        QVERIFY2(fault.isEmpty(), qPrintable("after a run-out: " + fault));
+        std::this_thread::sleep_for(2s); // idle: the stream is corked
+        fault = heardExactly(*warm->capture, player, clips, {"a", "b"});
+        QVERIFY2(fault.isEmpty(), qPrintable("after an idle spell: " + fault));
+    }
+
+    // A clear, stop or pause is heard at once: silence at the server within a fade and a
+    // margin. (The fade's shape is compared sample for sample offline, in tst_player.)
+    void clearStopAndPauseAreHeardAtOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("clear") << "clear";
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("pause") << "pause";
+    }
+
+    void clearStopAndPauseAreHeardAtOnce()
+    {
+        QFETCH(QString, command);
+        WarmServer* warm = this->warm();
+        QVERIFY(warm);
+        ClipDir clips;
+        clips.addMp3("long", loudStart(330, rate * 3));
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+
+        queue(player, {"long"});
+        player.controls().play();
+        std::this_thread::sleep_for(500ms);
+        const auto at = Clock::now();
+        if (command == "clear")
+            player.currentPlaylist().clear();
+        else if (command == "stop")
+            player.stop();
+        else
+            player.pause();
+        warm->capture->waitUntilRecorded(Clock::now() + 600ms);
+        const std::vector<float> recorded = warm->capture->samples();
+        const size_t from = warm->capture->indexAt(at);
+        const size_t end = endOfSound(recorded, from, warm->capture->indexAt(at + 550ms), 1e-3f);
+        // The old 40 ms buffer was heard in full after a clear; now a fade and a margin.
+        const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
+        QVERIFY2(heardMs < 20, qPrintable(QString::number(heardMs) + " ms heard after " + command));
+    }
+
+    // A pass while every core is busy and a disk writer runs comes through without a dropout.
+    void aLongPassUnderLoadHasNoDropout()
+    {
+        WarmServer* warm = this->warm();
+        QVERIFY(warm);
+        ClipDir clips;
+        QStringList keys;
+        for (int i = 0; i < 8; ++i)
+            clips.addMp3(QStringLiteral("t%1").arg(i), sine(220 + 55 * i, 0, rate / 4, rate, 1));
+        for (int i = 0; i < 24; ++i)
+            keys << QStringLiteral("t%1").arg(i % 8);
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+
+        QString fault;
+        {
+            BusyMachine load(2);
+            fault = heardExactly(*warm->capture, player, clips, keys, 6s);
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void soundStartsOnceAServerAppearsAfterStartUp()
     {
+        warm_.reset();
         PrivateSoundServer server; // not started yet
         ClipDir clips;
         clips.addTone("a", 440, 22050);

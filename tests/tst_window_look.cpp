@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -183,6 +184,23 @@ private slots:
             w.form->Label5->geometry().bottom() - w.form->WindowsMediaPlayer1->y() + 1;
         QVERIFY2(ink.top() > 0 && ink.left() > 0, qPrintable(QString::number(ink.top())));
         QVERIFY(ink.bottom() < paper.height() - 1 - covered);
+
+        // As tall as the same text drawn with nothing in its way: no mark, no tail cut off.
+        QImage free(paper.size(), QImage::Format_RGB32);
+        free.setDevicePixelRatio(paper.devicePixelRatio());
+        const int dotsPerMetre = qRound(w.form->Label5->logicalDpiY() / 0.0254);
+        free.setDotsPerMeterX(dotsPerMetre);
+        free.setDotsPerMeterY(dotsPerMetre);
+        free.fill(Qt::white);
+        QPainter painter(&free);
+        painter.setFont(w.form->Label5->font());
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(w.form->Label5->font());
+        painter.drawText(QPointF(w.form->Label5->insets().left(),
+                                 w.form->Label5->insets().top() + metrics.ascent()),
+                         QStringLiteral("\u00c5\u00c4\u00d6jgy"));
+        painter.end();
+        QCOMPARE(ink.height(), inkOf(free).height());
     }
 
     void screenReadersGetThePaperByItsLastPart()

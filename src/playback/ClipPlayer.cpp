@@ -84,11 +84,13 @@ void ClipPlayer::playOrReplayFrom(int first)
 void ClipPlayer::pause()
 {
     queue_.pause();
+    output_->wake();
 }
 
 void ClipPlayer::stop()
 {
     queue_.stop();
+    output_->wake();
 }
 
 void ClipPlayer::setVolume(int volume)

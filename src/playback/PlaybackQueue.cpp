@@ -7,6 +7,10 @@ namespace ljudora {
 using Activity = PlaybackStatus::Activity;
 
 namespace {
+// Enough to take back everything an output may hold at its server.
+constexpr size_t maxHistoryFrames = outputRate * 4;
+constexpr size_t noItem = SIZE_MAX;
+
 long long lengthOf(const ClipEntry* entry)
 {
     return entry->playable() ? static_cast<long long>(entry->audio()->samples.size()) : 0;
@@ -27,12 +31,8 @@ void PlaybackQueue::clear()
 {
     {
         std::lock_guard lock(mutex_);
-        if (activity_ == Activity::Playing && cursor_ < items_.size() && offset_ > 0 &&
-            items_[cursor_]->playable()) {
-            fading_ = items_[cursor_];
-            fadeOffset_ = offset_;
-            fadeDone_ = 0;
-        }
+        const bool sounding = activity_ == Activity::Playing || fading_;
+        noteNextFrameLocked();
         items_.clear();
         cursor_ = 0;
         offset_ = 0;
@@ -41,6 +41,11 @@ void PlaybackQueue::clear()
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
+        // The history keeps its entries: the library that made them outlives the queue.
+        for (Span& span : history_)
+            span.item = noItem;
+        if (sounding || pendingCut_ != Cut::None)
+            requestCutLocked(Cut::Stop);
         if (!activeLocked())
             becameInactive_.notify_all();
     }
@@ -51,8 +56,16 @@ void PlaybackQueue::play()
 {
     {
         std::lock_guard lock(mutex_);
-        if (cursor_ < items_.size())
+        if (cursor_ < items_.size()) {
+            if (activity_ == Activity::Paused && pendingCut_ == Cut::Pause) {
+                pendingCut_ = Cut::None; // resumed before the pause was heard: play on
+            } else if (activity_ != Activity::Playing) {
+                if (activity_ == Activity::Paused && offset_ > 0)
+                    fadeInDone_ = 0;
+                requestCutLocked(Cut::Start);
+            }
             activity_ = Activity::Playing;
+        }
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
@@ -77,8 +90,11 @@ void PlaybackQueue::pause()
 {
     {
         std::lock_guard lock(mutex_);
-        if (activity_ == Activity::Playing)
+        if (activity_ == Activity::Playing) {
+            noteNextFrameLocked();
             activity_ = Activity::Paused;
+            requestCutLocked(Cut::Pause);
+        }
         becameInactive_.notify_all();
     }
     emit changed();
@@ -88,10 +104,15 @@ void PlaybackQueue::stop()
 {
     {
         std::lock_guard lock(mutex_);
+        const bool sounding = activity_ == Activity::Playing || fading_;
+        noteNextFrameLocked();
         cursor_ = items_.size();
         offset_ = 0;
         activity_ = Activity::Stopped;
-        becameInactive_.notify_all();
+        if (sounding || pendingCut_ != Cut::None)
+            requestCutLocked(Cut::Stop);
+        if (!activeLocked())
+            becameInactive_.notify_all();
     }
     emit changed();
 }
@@ -103,6 +124,163 @@ void PlaybackQueue::setGains(float left, float right)
     rightGain_ = right;
 }
 
+void PlaybackQueue::noteNextFrameLocked()
+{
+    if (pendingCut_ >= Cut::Pause)
+        return; // the first command's frame is where the cut goes
+    cutNext_ = Span{};
+    if (fading_) {
+        cutNext_ = {fading_, noItem, fadeOffset_, 1, fadeDone_, true};
+    } else if (activity_ == Activity::Playing && cursor_ < items_.size() && offset_ > 0 &&
+               items_[cursor_]->playable()) {
+        cutNext_ = {items_[cursor_], cursor_, offset_, 1, fadeInDone_, false};
+    }
+}
+
+void PlaybackQueue::requestCutLocked(Cut cut)
+{
+    pendingCut_ = std::max(pendingCut_, cut);
+    if (!outputRewinds_) {
+        size_t ignored = 0;
+        applyCutLocked(0, ignored);
+    }
+}
+
+void PlaybackQueue::setOutputRewinds(bool rewinds)
+{
+    std::lock_guard lock(mutex_);
+    outputRewinds_ = rewinds;
+    if (!rewinds) {
+        size_t ignored = 0;
+        applyCutLocked(0, ignored);
+    }
+}
+
+bool PlaybackQueue::cutPending() const
+{
+    std::lock_guard lock(mutex_);
+    return pendingCut_ != Cut::None;
+}
+
+bool PlaybackQueue::cutFades() const
+{
+    std::lock_guard lock(mutex_);
+    return pendingCut_ >= Cut::Pause;
+}
+
+size_t PlaybackQueue::rewind(size_t unheard, bool* onlySilence)
+{
+    size_t takenBack = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (onlySilence)
+            *onlySilence = pendingCut_ == Cut::Start;
+        applyCutLocked(unheard, takenBack);
+        if (!activeLocked())
+            becameInactive_.notify_all();
+    }
+    emit changed();
+    return takenBack;
+}
+
+void PlaybackQueue::delayNextClip(size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    clipDelay_ = frames;
+}
+
+void PlaybackQueue::forgetHistory()
+{
+    std::lock_guard lock(mutex_);
+    history_.clear();
+    historyFrames_ = 0;
+}
+
+void PlaybackQueue::applyCutLocked(size_t unheard, size_t& takenBack)
+{
+    const Cut cut = pendingCut_;
+    pendingCut_ = Cut::None;
+    takenBack = 0;
+    if (cut == Cut::None)
+        return;
+    unheard = std::min(unheard, historyFrames_);
+
+    if (cut == Cut::Start) {
+        // Only the silence after the last sound is taken back; a tail still sounding stays.
+        size_t silentTail = 0;
+        for (auto it = history_.rbegin(); it != history_.rend() && !it->entry; ++it)
+            silentTail += it->frames;
+        takenBack = std::min(unheard, silentTail);
+    } else {
+        takenBack = unheard;
+    }
+
+    // Drop the spans taken back; `at` describes the first frame taken back.
+    Span at;
+    size_t left = takenBack;
+    while (left > 0) {
+        Span& last = history_.back();
+        if (last.frames > left) {
+            last.frames -= left;
+            historyFrames_ -= left;
+            at = last;
+            at.offset += last.frames;
+            if (last.fadingOut || last.rampDone < fadeFrames)
+                at.rampDone = std::min(fadeFrames, at.rampDone + last.frames);
+            at.frames = left;
+            left = 0;
+        } else {
+            at = last;
+            left -= last.frames;
+            historyFrames_ -= last.frames;
+            history_.pop_back();
+        }
+    }
+    if (cut == Cut::Start)
+        return;
+
+    // Fade out from the frame at the cut, starting from the gain it had there.
+    if (takenBack == 0) // nothing taken back: the cut goes where rendering stood
+        at = cutNext_;
+    cutNext_ = Span{};
+    fading_ = nullptr;
+    if (at.entry) {
+        fading_ = at.entry;
+        fadeOffset_ = at.offset;
+        fadeDone_ = at.fadingOut ? at.rampDone : fadeFrames - at.rampDone;
+    }
+    if (fading_ && (fadeDone_ >= fadeFrames || fadeOffset_ >= fading_->audio()->samples.size()))
+        fading_ = nullptr;
+
+    if (cut == Cut::Pause && activity_ == Activity::Paused && takenBack > 0 && at.entry &&
+        !at.fadingOut && at.item < items_.size() && items_[at.item] == at.entry) {
+        cursor_ = at.item;
+        offset_ = at.offset;
+    }
+}
+
+void PlaybackQueue::remember(const Span& span)
+{
+    if (span.frames == 0)
+        return;
+    if (!history_.empty() && !span.entry && !history_.back().entry)
+        history_.back().frames += span.frames;
+    else
+        history_.push_back(span);
+    historyFrames_ += span.frames;
+    while (historyFrames_ - history_.front().frames >= maxHistoryFrames) {
+        historyFrames_ -= history_.front().frames;
+        history_.pop_front();
+    }
+}
+
+void PlaybackQueue::renderSilence(float* out, size_t frames)
+{
+    std::fill(out, out + frames * outputChannels, 0.0f);
+    std::lock_guard lock(mutex_);
+    remember({nullptr, 0, 0, frames, fadeFrames, false});
+}
+
 PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
 {
     std::fill(out, out + frames * outputChannels, 0.0f);
@@ -112,11 +290,18 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
     bool waiting = false;
     {
         std::lock_guard lock(mutex_);
+        if (pendingCut_ != Cut::None && !outputRewinds_) {
+            size_t ignored = 0;
+            applyCutLocked(0, ignored);
+        }
         const float left = leftGain_;
         const float right = rightGain_;
 
         if (fading_) {
             const std::vector<float>& samples = fading_->audio()->samples;
+            remember({fading_, noItem, fadeOffset_,
+                      std::min({frames, fadeFrames - fadeDone_, samples.size() - fadeOffset_}),
+                      fadeDone_, true});
             while (written < frames && fadeDone_ < fadeFrames && fadeOffset_ < samples.size()) {
                 const float ramp = 1.0f - static_cast<float>(fadeDone_ + 1) / fadeFrames;
                 const float s = samples[fadeOffset_++] * ramp;
@@ -129,6 +314,14 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 fading_ = nullptr;
         }
 
+        if (activity_ != Activity::Playing) {
+            clipDelay_ = 0;
+        } else if (clipDelay_ > 0 && written < frames) {
+            const size_t n = std::min(frames - written, clipDelay_);
+            remember({nullptr, 0, 0, n, fadeFrames, false});
+            written += n;
+            clipDelay_ -= n;
+        }
         while (written < frames && activity_ == Activity::Playing) {
             if (cursor_ >= items_.size()) {
                 activity_ = Activity::Stopped;
@@ -153,8 +346,11 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true; // a new clip starts sounding
             const std::vector<float>& samples = entry->audio()->samples;
             const size_t n = std::min(frames - written, samples.size() - offset_);
+            remember({entry, cursor_, offset_, n, fadeInDone_, false});
             for (size_t i = 0; i < n; ++i) {
-                const float s = samples[offset_ + i];
+                float s = samples[offset_ + i];
+                if (fadeInDone_ < fadeFrames)
+                    s *= static_cast<float>(++fadeInDone_) / fadeFrames;
                 out[(written + i) * 2] = s * left;
                 out[(written + i) * 2 + 1] = s * right;
             }
@@ -169,6 +365,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             activity_ = Activity::Stopped;
             statusChanged = true;
         }
+        remember({nullptr, 0, 0, frames - written, fadeFrames, false});
         stillActive = activeLocked();
         if (!stillActive)
             becameInactive_.notify_all();
@@ -208,7 +405,7 @@ void PlaybackQueue::countDecodedLocked() const
 
 bool PlaybackQueue::activeLocked() const
 {
-    return activity_ == Activity::Playing || fading_ != nullptr;
+    return activity_ == Activity::Playing || fading_ != nullptr || pendingCut_ != Cut::None;
 }
 
 bool PlaybackQueue::active() const

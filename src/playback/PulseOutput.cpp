@@ -2,10 +2,12 @@
 
 #include "Clip.h"
 #include "PlaybackQueue.h"
+#include "ThreadPriority.h"
 
 #include <chrono>
 #include <memory>
 #include <pulse/pulseaudio.h>
+#include <vector>
 
 namespace ljudora {
 
@@ -19,14 +21,31 @@ constexpr uint32_t bytesFor(std::chrono::milliseconds ms)
     return static_cast<uint32_t>(outputRate * ms.count() / 1000 * frameBytes);
 }
 
-// Buffer kept at the server: big enough that a busy desktop never starves it between two
-// writes, small enough that a clear is heard at once. Latency to the first sample does not
-// depend on it: the stream starts empty, so the first rendered frame goes out first.
-constexpr auto targetBuffer = std::chrono::milliseconds(40);
+// Audio kept at the server, ahead of what is heard: enough that a busy machine never starves
+// the stream between two writes. It costs no latency: a stream starting from idle plays what
+// was written first at once, and a clear, stop, pause or a new pass rewrites the server's
+// buffer from the frame being heard (rewind()).
+constexpr auto serverBuffer = std::chrono::milliseconds(250);
+// Also the sink's latency: the stream asks for no more (the server's traditional mode), so the
+// buffer sits in the stream's queue, where a rewrite replaces it without the sink's help.
 constexpr auto refillStep = std::chrono::milliseconds(10);
-// How long the stream stays uncorked after the queue ran dry, so the tail is heard.
-constexpr auto lingerAfterLastClip = std::chrono::milliseconds(250);
+// Silence before the first clip when the stream starts from idle: the server may drop the
+// first milliseconds of a stream that was just uncorked, and that must never be the clip.
+constexpr auto leadIn = std::chrono::milliseconds(10);
+// How far past the frame being heard a rewrite starts: the time for the write to reach the
+// server and for the sink to take back what it had mixed already. A pass that starts by a
+// rewrite gets a lead-in of silence too.
+constexpr auto rewriteMargin = std::chrono::milliseconds(2);
+constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
+// How long the stream stays uncorked after the queue ran dry: everything buffered is heard,
+// and a pass that follows soon starts without uncorking.
+constexpr auto lingerAfterLastClip = serverBuffer + std::chrono::milliseconds(500);
 constexpr auto connectTimeout = std::chrono::seconds(3);
+
+constexpr size_t framesFor(std::chrono::microseconds us)
+{
+    return static_cast<size_t>(static_cast<long long>(outputRate) * us.count() / 1000000);
+}
 
 struct MainloopDeleter
 {
@@ -64,7 +83,9 @@ struct PulseSession
     std::unique_ptr<pa_context, ContextDeleter> context;
     std::unique_ptr<pa_stream, StreamDeleter> stream;
     bool corked = true;
+    bool rewriting = false; // a rewrite waits for the server's timing; nothing is written meanwhile
     Clock::time_point lastActive = Clock::now();
+    std::vector<float> scratch;
 
     explicit PulseSession(PulseOutput& o) : owner(o)
     {
@@ -109,7 +130,7 @@ struct PulseSession
             return false;
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = bytesFor(targetBuffer);
+        attr.tlength = bytesFor(serverBuffer);
         attr.prebuf = static_cast<uint32_t>(frameBytes); // start as soon as anything is there
         attr.minreq = bytesFor(refillStep);
         attr.fragsize = static_cast<uint32_t>(-1);
@@ -119,8 +140,7 @@ struct PulseSession
                 static_cast<PulseSession*>(self)->fill(bytes);
             },
             this);
-        const auto flags =
-            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED);
         if (pa_stream_connect_playback(stream.get(), nullptr, &attr, flags, nullptr, nullptr) < 0)
             return false;
         while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
@@ -128,16 +148,102 @@ struct PulseSession
                 Clock::now() > deadline || !iterate(100))
                 return false;
         }
+        owner.queue_.setOutputRewinds(true);
         return true;
+    }
+
+    size_t writableFrames() const
+    {
+        const size_t bytes = pa_stream_writable_size(stream.get());
+        return bytes == static_cast<size_t>(-1) ? 0 : bytes / frameBytes;
+    }
+
+    // Writes `frames` rendered frames, the first `takenBack` of them over the end of what the
+    // server holds.
+    bool write(size_t frames, size_t takenBack, size_t silent = 0)
+    {
+        if (frames == 0)
+            return true;
+        scratch.resize(frames * outputChannels);
+        owner.queue_.renderSilence(scratch.data(), silent);
+        const PlaybackQueue::Rendered r =
+            owner.queue_.render(scratch.data() + silent * outputChannels, frames - silent);
+        if (r.stillActive || r.frames > 0)
+            lastActive = Clock::now();
+        return pa_stream_write(stream.get(), scratch.data(), frames * frameBytes, nullptr,
+                               -static_cast<int64_t>(takenBack * frameBytes),
+                               PA_SEEK_RELATIVE) >= 0;
+    }
+
+    // Starting from idle: a short lead-in of silence, the buffer filled, then uncorked.
+    void start()
+    {
+        owner.queue_.forgetHistory();
+        owner.queue_.rewind(0);
+        lastActive = Clock::now();
+        // While the first clip is still being decoded, only the lead-in and one step go out.
+        const size_t writable = owner.queue_.nextClipPending()
+                                    ? framesFor(leadIn + refillStep)
+                                    : std::max(writableFrames(), framesFor(leadIn));
+        write(writable, 0, framesFor(leadIn));
+        setCorked(false);
+    }
+
+    // A command must take effect at the frame being heard: ask the server where that is.
+    void requestRewrite()
+    {
+        rewriting = true;
+        pa_operation* op = pa_stream_update_timing_info(
+            stream.get(),
+            [](pa_stream*, int success, void* self) {
+                static_cast<PulseSession*>(self)->rewrite(success != 0);
+            },
+            this);
+        if (!op)
+            rewrite(false);
+        dropOperation(op);
+    }
+
+    void rewrite(bool timingKnown)
+    {
+        rewriting = false;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
+        if (!timingKnown || !timing ||
+            pa_stream_get_latency(stream.get(), &latency, &negative) < 0 || negative)
+            latency = 0;
+        // The timing was current when the server answered; on a busy machine that was a while
+        // ago, and the sink has played on since.
+        const pa_usec_t age = timing ? pa_timeval_age(&timing->timestamp) : 0;
+        latency = latency > age ? latency - age : 0;
+        const size_t unheard = framesFor(std::chrono::microseconds(latency));
+        const size_t margin = framesFor(rewriteMargin);
+        // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
+        // take all of that back loses it: a fade-out starts beyond it, and a pass that starts
+        // puts only silence there and its first clip beyond.
+        const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
+        const size_t keep = owner.queue_.cutFades() ? mixed + margin : margin;
+        bool passStarts = false;
+        const size_t takenBack =
+            owner.queue_.rewind(unheard > keep ? unheard - keep : 0, &passStarts);
+        lastActive = Clock::now();
+        const size_t leadIn = std::max(framesFor(rewriteLeadIn), mixed + margin);
+        const size_t silent = passStarts && takenBack > 0 ? leadIn : 0;
+        if (!passStarts && takenBack > 0) // a pass queued after a clear follows the fade
+            owner.queue_.delayNextClip(framesFor(rewriteLeadIn));
+        write(takenBack + std::max(writableFrames(), silent), takenBack, silent);
     }
 
     void fill(size_t bytes)
     {
-        if (corked || bytes == 0)
+        if (corked || rewriting || bytes == 0)
             return;
         while (bytes >= frameBytes) {
             void* data = nullptr;
-            size_t n = bytes;
+            size_t n = owner.queue_.nextClipPending()
+                           ? std::min(bytes, size_t{bytesFor(refillStep)})
+                           : bytes;
             if (pa_stream_begin_write(stream.get(), &data, &n) < 0 || !data)
                 return;
             n -= n % frameBytes;
@@ -148,12 +254,16 @@ struct PulseSession
             if (pa_stream_write(stream.get(), data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             bytes -= n;
+            if (r.waitingForClip)
+                return; // no more silence ahead than one step: the clip comes as soon as it can
         }
     }
 
     void setCorked(bool cork)
     {
         corked = cork;
+        if (cork)
+            owner.queue_.forgetHistory();
         dropOperation(pa_stream_cork(stream.get(), cork ? 1 : 0, nullptr, nullptr));
         if (cork) // what is still buffered is silence; the next play starts from nothing
             dropOperation(pa_stream_flush(stream.get(), nullptr, nullptr));
@@ -163,14 +273,12 @@ struct PulseSession
     {
         if (!owner.wakePending_.exchange(false))
             return;
-        if (owner.queue_.active()) {
-            lastActive = Clock::now();
-            if (corked) {
-                corked = false;
-                const size_t writable = pa_stream_writable_size(stream.get());
-                fill(writable == static_cast<size_t>(-1) ? 0 : writable);
-                setCorked(false);
-            }
+        if (corked) {
+            owner.queue_.rewind(0); // nothing is buffered to take back
+            if (owner.queue_.active())
+                start();
+        } else if (owner.queue_.cutPending() && !rewriting) {
+            requestRewrite();
         }
     }
 
@@ -226,6 +334,15 @@ bool PulseOutput::waitUntilIdle(std::chrono::milliseconds timeout)
     return queue_.waitUntilInactive(timeout);
 }
 
+void PulseOutput::dropQueued()
+{
+    queue_.stop();
+    // The fade-out of the stop cannot be heard either.
+    float buffer[256 * outputChannels];
+    while (queue_.render(buffer, 256).stillActive) {
+    }
+}
+
 void PulseOutput::sleepBeforeRetry()
 {
     const auto until = Clock::now() + std::chrono::seconds(1);
@@ -236,7 +353,7 @@ void PulseOutput::sleepBeforeRetry()
         // when the server comes back.
         if (wakePending_.exchange(false)) {
             lock.unlock();
-            queue_.stop();
+            dropQueued();
             lock.lock();
         }
     }
@@ -244,6 +361,7 @@ void PulseOutput::sleepBeforeRetry()
 
 void PulseOutput::run()
 {
+    raiseThreadPriority();
     while (!quit_) {
         {
             PulseSession session(*this);
@@ -253,10 +371,11 @@ void PulseOutput::run()
                     return;
             }
         }
+        queue_.setOutputRewinds(false);
         queue_.setOutputAvailable(false);
         // What was queued cannot be heard now: it counts as played.
         if (wakePending_.exchange(false) || queue_.active())
-            queue_.stop();
+            dropQueued();
         sleepBeforeRetry();
     }
 }

@@ -28,6 +28,7 @@ private:
     friend struct PulseSession;
     void run();
     void sleepBeforeRetry();
+    void dropQueued();
 
     PlaybackQueue& queue_;
     std::atomic<bool> quit_{false};

@@ -35,8 +35,8 @@ QIcon programIcon()
 {
     QIcon own;
     for (const char* size : {"48", "128"})
-        own.addFile(QStringLiteral(":/icons/org.example.Ljudora-%1.png").arg(QLatin1String(size)));
-    return QIcon::fromTheme(QStringLiteral("org.example.Ljudora"), own);
+        own.addFile(QStringLiteral(":/icons/org.example.ljudora-%1.png").arg(QLatin1String(size)));
+    return QIcon::fromTheme(QStringLiteral("org.example.ljudora"), own);
 }
 
 // The scale for this window's screen and font, grown until every caption fits its control.

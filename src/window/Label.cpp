@@ -96,20 +96,19 @@ void Label::paintEvent(QPaintEvent*)
         QTextLayout layout(whole ? caption_ : caption_.left(prefix), font());
         layout.setTextOption(option);
         qreal y = 0;
-        qreal shownBottom = 0;
         bool filled = false;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(room.width());
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            // A line that does not fit whole is not drawn at all, so no accent or descender
-            // is ever cut; the first one is drawn whatever.
-            if (y > room.height() && shownBottom > 0) {
+            // A line that does not fit whole is put out of view rather than cut, so no accent
+            // or descender is ever half shown; the first line is shown whatever.
+            if (y + line.height() > room.height() && y > 0) {
+                line.setPosition(QPointF(0, 2 * height() + line.height()));
                 filled = true;
                 break;
             }
-            shownBottom = y;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
             if (y >= room.height()) {
                 filled = true;
                 break;
@@ -117,9 +116,7 @@ void Label::paintEvent(QPaintEvent*)
         }
         layout.endLayout();
         if (filled || whole) {
-            const QRectF shown(0, room.top(), width(), shownBottom);
-            painter.setClipRect(shown);
-            layout.draw(&painter, room.topLeft(), marked, shown.translated(-room.topLeft()));
+            layout.draw(&painter, room.topLeft(), marked);
             return;
         }
     }
