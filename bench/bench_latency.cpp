@@ -5,21 +5,16 @@
 #include "ClipPlayer.h"
 #include "TalkPass.h"
 #include "fixtures/ClipDir.h"
+#include "fixtures/MonitorCapture.h"
 #include "fixtures/PrivateSoundServer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
-#include <optional>
-#include <pulse/error.h>
-#include <pulse/simple.h>
-#include <thread>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -27,79 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int rate = 44100;
-constexpr size_t chunkFrames = 32;
 constexpr float threshold = 0.01f;
 constexpr int rounds = 20;
-
-// Records the sink's monitor and notes when the first loud sample after a mark was played.
-class MonitorRecorder
-{
-public:
-    MonitorRecorder()
-    {
-        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, rate, 1};
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.fragsize = chunkFrames * sizeof(float);
-        int error = 0;
-        stream_ = pa_simple_new(nullptr, "ljudora-bench", PA_STREAM_RECORD, "ljudora_test.monitor",
-                                "monitor", &format, nullptr, &attr, &error);
-        if (!stream_)
-            throw std::runtime_error(pa_strerror(error));
-        thread_ = std::thread([this] { run(); });
-    }
-    ~MonitorRecorder()
-    {
-        quit_ = true;
-        thread_.join();
-        pa_simple_free(stream_);
-    }
-
-    void arm(Clock::time_point since)
-    {
-        std::lock_guard lock(mutex_);
-        since_ = since;
-        found_.reset();
-    }
-    std::optional<Clock::time_point> firstLoudSample()
-    {
-        std::lock_guard lock(mutex_);
-        return found_;
-    }
-
-private:
-    void run()
-    {
-        float buffer[chunkFrames];
-        while (!quit_) {
-            int error = 0;
-            if (pa_simple_read(stream_, buffer, sizeof buffer, &error) < 0)
-                return;
-            const auto readAt = Clock::now();
-            std::lock_guard lock(mutex_);
-            if (!since_ || found_)
-                continue;
-            for (size_t i = 0; i < chunkFrames; ++i) {
-                if (std::fabs(buffer[i]) < threshold)
-                    continue;
-                const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-                const auto played = readAt - std::chrono::microseconds(latency) -
-                                    std::chrono::microseconds((chunkFrames - i) * 1000000 / rate);
-                if (played >= *since_)
-                    found_ = played;
-                break;
-            }
-        }
-    }
-
-    pa_simple* stream_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> quit_{false};
-    std::mutex mutex_;
-    std::optional<Clock::time_point> since_;
-    std::optional<Clock::time_point> found_;
-};
 
 double median(std::vector<double> v)
 {
@@ -112,14 +36,19 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Waits for the first loud sample after `start`; -1 when none came.
-double waitForSound(MonitorRecorder& recorder, Clock::time_point start)
+// The first loud sample played after `start`, in ms from it; -1 when none came within 5 s.
+double waitForSound(const MonitorCapture& capture, Clock::time_point start)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
+    size_t from = capture.indexAt(start);
     while (Clock::now() < deadline) {
-        if (const auto at = recorder.firstLoudSample())
-            return ms(*at - start);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::vector<float> recorded = capture.samples();
+        for (size_t i = from; i < recorded.size(); ++i) {
+            if (std::fabs(recorded[i]) >= threshold)
+                return ms(capture.timeOf(i) - start);
+        }
+        from = std::max(from, recorded.size());
+        QThread::msleep(5);
     }
     return -1;
 }
@@ -134,7 +63,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_latency: could not start a private PulseAudio\n");
         return 1;
     }
-    MonitorRecorder recorder;
+    MonitorCapture capture;
+    if (!capture.waitUntilSteady()) {
+        std::fprintf(stderr, "bench_latency: the sink did not come up to pace\n");
+        return 1;
+    }
     ClipDir tone;
     tone.addTone("a", 440, 4410);
 
@@ -152,17 +85,15 @@ int main(int argc, char** argv)
         for (int i = 0; i < rounds; ++i) {
             player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
             const auto start = Clock::now();
-            recorder.arm(start);
             player.controls().play();
-            toneMs.push_back(waitForSound(recorder, start));
+            toneMs.push_back(waitForSound(capture, start));
             player.waitUntilIdle(std::chrono::seconds(5));
             QThread::msleep(400);
 
             box.setText(QStringLiteral("back"));
             const auto passStart = Clock::now();
-            recorder.arm(passStart);
             pass.run();
-            wordMs.push_back(waitForSound(recorder, passStart));
+            wordMs.push_back(waitForSound(capture, passStart));
             shipped.waitUntilIdle(std::chrono::seconds(5));
             QThread::msleep(400);
         }
@@ -170,11 +101,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         QProcess espeak;
         const auto start = Clock::now();
-        recorder.arm(start);
         espeak.start(
             "espeak-ng",
             {"-v", "sv", "-m", "<speak><say-as interpret-as=\"characters\">back</say-as></speak>"});
-        peerMs.push_back(waitForSound(recorder, start));
+        peerMs.push_back(waitForSound(capture, start));
         espeak.waitForFinished(10000);
         QThread::msleep(300);
     }

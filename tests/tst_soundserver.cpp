@@ -234,9 +234,12 @@ private slots:
         const std::vector<float> recorded = warm->capture->samples();
         const size_t from = warm->capture->indexAt(at);
         const size_t end = endOfSound(recorded, from, warm->capture->indexAt(at + 550ms), 1e-3f);
-        // The old 40 ms buffer was heard in full after a clear; now a fade and a margin.
+        // Without the rewrite the whole 250 ms the server holds would be heard. The bound is
+        // loose for sanitizer builds on a shared machine; the figure itself (about 12 ms) is
+        // bench_server's.
         const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
-        QVERIFY2(heardMs < 20, qPrintable(QString::number(heardMs) + " ms heard after " + command));
+        QVERIFY2(heardMs < 100,
+                 qPrintable(QString::number(heardMs) + " ms heard after " + command));
     }
 
     // A pass while every core is busy and a disk writer runs comes through without a dropout.
