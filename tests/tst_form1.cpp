@@ -8,6 +8,7 @@
 #include "RunWindow.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
+#include "support/ShippedSound.h"
 #include "support/ShowActive.h"
 
 #include <QAction>
@@ -26,36 +27,13 @@
 #include <optional>
 
 using namespace ljudora;
+using ljudora::test::expectedSound;
 using ljudora::test::showActive;
+using ljudora::test::soundsLike;
 
 namespace {
-// What the window's player makes of the shipped clips of `keys`, played back to back: the left
-// channel, at the start volume.
-std::vector<float> expectedSound(const QStringList& keys)
-{
-    const float gain = PlayerSettings().leftGain();
-    std::vector<float> all;
-    for (const QString& key : keys)
-        for (float s : test::decodeShippedClip(key))
-            all.push_back(s * gain);
-    return all;
-}
-
-// Whether a 16-bit recording holds exactly `expected`, sample for sample.
-bool soundsLike(const std::vector<float>& heard, const std::vector<float>& expected)
-{
-    if (heard.size() != expected.size()) {
-        qWarning("heard %zu frames, expected %zu", heard.size(), expected.size());
-        return false;
-    }
-    for (size_t i = 0; i < heard.size(); ++i) {
-        if (std::fabs(heard[i] - expected[i]) > 1.0f / 32767) {
-            qWarning("sample %zu: heard %f, expected %f", i, heard[i], expected[i]);
-            return false;
-        }
-    }
-    return true;
-}
+// The window's render goes through a 16-bit WAV file: one step of it.
+constexpr float wavStep = 1.0f / 32767;
 
 // The timer's tick, as the timer itself delivers it.
 bool tick(Form1& form)
@@ -264,7 +242,7 @@ private slots:
         QCOMPARE(f.cell(f.form.Label4), QStringLiteral("0"));
         QCOMPARE(f.form.Text1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"})));
+        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"}), wavStep));
     }
 
     void clickingPlayDoesWhatEnterDoes()
@@ -275,7 +253,7 @@ private slots:
         QTest::mouseClick(f.form.play, Qt::LeftButton);
         QCOMPARE(f.cell(f.form.Label5), QStringLiteral("back"));
         QCOMPARE(QApplication::focusWidget(), f.form.Text1);
-        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"})));
+        QVERIFY(soundsLike(f.heard(), expectedSound({"b", "a", "k"}), wavStep));
     }
 
     void enterOnAnEmptyBoxDoesNothing()
@@ -382,8 +360,8 @@ private slots:
         QTest::keyClick(f.form.Text1, Qt::Key_Return);
         QCOMPARE(f.cell(f.form.Label5), paperAfter + "abc");
         QCOMPARE(f.form.Text1->text(), QString());
-        QVERIFY(
-            soundsLike(f.heard(), expectedSound(queuedBeforeFailure + QStringList{"a", "b", "c"})));
+        QVERIFY(soundsLike(
+            f.heard(), expectedSound(queuedBeforeFailure + QStringList{"a", "b", "c"}), wavStep));
     }
 
     void anyFailureOfAHandlerIsShownAndTheWindowGoesOn()

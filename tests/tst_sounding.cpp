@@ -8,6 +8,7 @@
 #include "PlayerStrip.h"
 #include "fixtures/ClipDir.h"
 #include "support/ReadingRules.h"
+#include "support/ShippedSound.h"
 #include "support/ShowActive.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@
 
 using namespace ljudora;
 using Range = Label::Range;
+using test::expectedSound;
+using test::soundsLike;
 
 Q_DECLARE_METATYPE(Label::Range)
 
@@ -25,31 +28,6 @@ namespace {
 size_t shippedFrames(const QString& key)
 {
     return test::decodeShippedClip(key).size();
-}
-
-// The left channel of the shipped clips of `keys` back to back, at the start volume.
-std::vector<float> expectedSound(const QStringList& keys)
-{
-    const float gain = PlayerSettings().leftGain();
-    std::vector<float> all;
-    for (const QString& key : keys)
-        for (float s : test::decodeShippedClip(key))
-            all.push_back(s * gain);
-    return all;
-}
-
-bool soundsLike(const std::vector<float>& heard, const std::vector<float>& expected)
-{
-    if (heard.size() != expected.size()) {
-        qWarning("heard %zu frames, expected %zu", heard.size(), expected.size());
-        return false;
-    }
-    for (size_t i = 0; i < heard.size(); ++i)
-        if (std::fabs(heard[i] - expected[i]) > 1e-6f) {
-            qWarning("sample %zu: heard %f, expected %f", i, heard[i], expected[i]);
-            return false;
-        }
-    return true;
 }
 
 struct Window
