@@ -450,6 +450,88 @@ private slots:
         QCOMPARE(clip, rendered);
     }
 
+    // With a buffering output the status, the position and the item sounding follow the frame
+    // being heard, up to the whole buffer behind what was rendered; a command given while the
+    // last clip's tail is still heard acts at the frame heard.
+    void whatIsShownFollowsTheFrameBeingHeard_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("none") << "";
+        QTest::newRow("stop in the tail") << "stop";
+        QTest::newRow("pause in the tail") << "pause";
+    }
+
+    void whatIsShownFollowsTheFrameBeingHeard()
+    {
+        QFETCH(QString, command);
+        Fixture fx;
+        fx.clips.addTone("a", 300, 5000);
+        fx.clips.addTone("b", 500, 4000);
+        const auto b = fx.clips.decoded("b");
+        PlaybackQueue& queue = fx.player.queue();
+        queue.setOutputRewinds(true);
+        QList<int> items;
+        connect(&fx.player, &ClipPlayer::currentItemChanged, this, [&](int i) { items.append(i); });
+        fx.queue({"a", "b"});
+        QVERIFY(fx.player.waitUntilDecoded(std::chrono::seconds(10)));
+        fx.player.controls().play();
+        queue.rewind(0);
+        const size_t rendered = 12000; // all of it, and silence
+        std::vector<float> buffer(rendered * outputChannels);
+        QCOMPARE(queue.render(buffer.data(), rendered).frames, size_t(9000));
+        const auto heardAt = [&](size_t frame) {
+            queue.setUnheard(rendered - frame);
+            QCoreApplication::processEvents();
+            return fx.player.status();
+        };
+        using Activity = PlaybackStatus::Activity;
+
+        PlaybackStatus s = heardAt(1000);
+        QCOMPARE(s.activity, Activity::Playing);
+        QCOMPARE(s.currentItem, 0);
+        QCOMPARE(s.currentClip, ClipDir::clipPath("a"));
+        QCOMPARE(s.playedFrames, 1000LL);
+        QVERIFY(!queue.waitUntilInactive(std::chrono::milliseconds(0)));
+        s = heardAt(6000);
+        QCOMPARE(s.activity, Activity::Playing);
+        QCOMPARE(s.currentItem, 1);
+        QCOMPARE(s.playedFrames, 6000LL);
+        QCOMPARE(s.totalFrames, 9000LL);
+
+        if (command.isEmpty()) {
+            s = heardAt(9000); // the tail is heard: now it has stopped
+            QCOMPARE(s.activity, Activity::Stopped);
+            QCOMPARE(s.currentItem, -1);
+            QCOMPARE(s.playedFrames, 9000LL);
+            QVERIFY(queue.waitUntilInactive(std::chrono::milliseconds(0)));
+            QCOMPARE(items, (QList<int>{0, 1, -1}));
+            return;
+        }
+        if (command == "stop")
+            fx.player.stop();
+        else
+            fx.player.pause();
+        QVERIFY(queue.cutPending());
+        QCOMPARE(queue.rewind(rendered - 6000), rendered - 6000);
+        const float f = PlaybackQueue::fadeFrames;
+        const auto fadeOut = fx.render();
+        QCOMPARE(fadeOut.size(), PlaybackQueue::fadeFrames);
+        for (size_t i = 0; i < fadeOut.size(); ++i)
+            QVERIFY(std::fabs(fadeOut[i] - b[1000 + i] * (1 - (i + 1) / f)) < 1e-6f);
+        if (command == "pause") {
+            QCOMPARE(fx.player.status().activity, Activity::Paused);
+            QCOMPARE(fx.player.status().playedFrames, 6000LL);
+            fx.player.play();
+            queue.rewind(0);
+            const auto rest = fx.render();
+            QCOMPARE(rest.size(), b.size() - 1000);
+            QVERIFY(std::equal(rest.begin() + PlaybackQueue::fadeFrames, rest.end(),
+                               b.begin() + 1000 + PlaybackQueue::fadeFrames));
+        } else {
+            QCOMPARE(fx.player.status().activity, Activity::Stopped);
+        }
+    }
+
     void stopCountsEverythingQueuedAsPlayed()
     {
         Fixture fx;

@@ -242,6 +242,73 @@ private slots:
                  qPrintable(QString::number(heardMs) + " ms heard after " + command));
     }
 
+    // What the window is told follows what the server plays, not what was written up to a
+    // buffer ahead: the second clip is the item sounding once it is heard, the pass has
+    // stopped once the tail of the last clip is, and only then is the player idle.
+    void whatIsShownFollowsWhatIsHeard()
+    {
+        WarmServer* warm = this->warm();
+        QVERIFY(warm);
+        ClipDir clips;
+        clips.addMp3("a", loudStart(440, rate / 2));
+        clips.addMp3("b", loudStart(660, rate / 2));
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+        const std::vector<float> expected = offlineRender(clips, {"a", "b"});
+        const size_t aFrames = clips.decoded("a").size();
+        MonitorCapture& capture = *warm->capture;
+        // Where the pass started at the sink, and when each part of it was heard.
+        const auto heardTimes = [&](Clock::time_point start) {
+            capture.waitUntilRecorded(Clock::now() + 500ms);
+            const std::vector<float> recorded = capture.samples();
+            const size_t from = capture.indexAt(start);
+            const auto at = locate(recorded, expected, from, from + rate / 2);
+            return at ? std::pair{capture.timeOf(*at + aFrames),
+                                  capture.timeOf(*at + expected.size())}
+                      : std::pair{Clock::time_point{}, Clock::time_point{}};
+        };
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+
+        Clock::time_point secondShown{}, stoppedShown{};
+        connect(&player, &ClipPlayer::currentItemChanged, this, [&](int item) {
+            if (item == 1 && secondShown == Clock::time_point{})
+                secondShown = Clock::now();
+            if (item == -1 && secondShown != Clock::time_point{})
+                stoppedShown = Clock::now();
+        });
+        queue(player, {"a", "b"});
+        auto start = Clock::now();
+        player.controls().play();
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedShown != Clock::time_point{}, 5000);
+        QCOMPARE(player.status().activity, PlaybackStatus::Activity::Stopped);
+        auto [secondHeard, tailHeard] = heardTimes(start);
+        QVERIFY2(secondHeard != Clock::time_point{}, "not heard");
+        // Rendered-ahead status would come the whole 250 ms buffer early; late is bounded
+        // loosely for sanitizer builds.
+        const double secondLag = ms(secondShown - secondHeard);
+        const double stoppedLag = ms(stoppedShown - tailHeard);
+        QVERIFY2(secondLag > -40 && secondLag < 150,
+                 qPrintable(QStringLiteral("second clip shown %1 ms after heard").arg(secondLag)));
+        QVERIFY2(stoppedLag > -40 && stoppedLag < 150,
+                 qPrintable(QStringLiteral("stop shown %1 ms after heard").arg(stoppedLag)));
+
+        std::this_thread::sleep_for(2s); // idle again: the stream is corked
+        queue(player, {"a", "b"});
+        start = Clock::now();
+        player.controls().play();
+        QVERIFY(player.waitUntilIdle(idleTimeout));
+        const auto idleAt = Clock::now();
+        tailHeard = heardTimes(start).second;
+        QVERIFY2(tailHeard != Clock::time_point{}, "not heard");
+        const double idleLag = ms(idleAt - tailHeard);
+        qInfo("second clip shown %+.1f ms, stop shown %+.1f ms, idle %+.1f ms after heard",
+              secondLag, stoppedLag, idleLag);
+        QVERIFY2(idleLag > -40 && idleLag < 500,
+                 qPrintable(QStringLiteral("idle %1 ms after the tail was heard").arg(idleLag)));
+    }
+
     // A pass while every core is busy and a disk writer runs comes through without a dropout.
     void aLongPassUnderLoadHasNoDropout()
     {

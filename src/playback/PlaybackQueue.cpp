@@ -31,13 +31,14 @@ void PlaybackQueue::clear()
 {
     {
         std::lock_guard lock(mutex_);
-        const bool sounding = activity_ == Activity::Playing || fading_;
+        const bool sounding = activity_ == Activity::Playing || fading_ || heardLocked();
         noteNextFrameLocked();
         items_.clear();
         cursor_ = 0;
         offset_ = 0;
         framesBefore_.assign(1, 0);
         activity_ = Activity::Stopped;
+        ranOut_ = false;
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
@@ -65,6 +66,7 @@ void PlaybackQueue::play()
                 requestCutLocked(Cut::Start);
             }
             activity_ = Activity::Playing;
+            ranOut_ = false;
         }
         skippedClip_.clear();
         skipReason_.clear();
@@ -90,9 +92,11 @@ void PlaybackQueue::pause()
 {
     {
         std::lock_guard lock(mutex_);
-        if (activity_ == Activity::Playing) {
+        // After the last clip was rendered its tail may still be heard: that pauses too.
+        if (activity_ == Activity::Playing || heardLocked()) {
             noteNextFrameLocked();
             activity_ = Activity::Paused;
+            ranOut_ = false;
             requestCutLocked(Cut::Pause);
         }
         becameInactive_.notify_all();
@@ -104,11 +108,12 @@ void PlaybackQueue::stop()
 {
     {
         std::lock_guard lock(mutex_);
-        const bool sounding = activity_ == Activity::Playing || fading_;
+        const bool sounding = activity_ == Activity::Playing || fading_ || heardLocked();
         noteNextFrameLocked();
         cursor_ = items_.size();
         offset_ = 0;
         activity_ = Activity::Stopped;
+        ranOut_ = false;
         if (sounding || pendingCut_ != Cut::None)
             requestCutLocked(Cut::Stop);
         if (!activeLocked())
@@ -150,9 +155,11 @@ void PlaybackQueue::setOutputRewinds(bool rewinds)
 {
     std::lock_guard lock(mutex_);
     outputRewinds_ = rewinds;
+    heardAt_ = renderedTotal_;
     if (!rewinds) {
         size_t ignored = 0;
         applyCutLocked(0, ignored);
+        becameInactive_.notify_all();
     }
 }
 
@@ -194,6 +201,24 @@ void PlaybackQueue::forgetHistory()
     std::lock_guard lock(mutex_);
     history_.clear();
     historyFrames_ = 0;
+    heardAt_ = renderedTotal_;
+}
+
+void PlaybackQueue::setUnheard(size_t frames)
+{
+    bool news = false;
+    {
+        std::lock_guard lock(mutex_);
+        heardAt_ = renderedTotal_ - std::min<unsigned long long>(frames, renderedTotal_);
+        const int item = heardItemLocked();
+        news = item != heardItemPublished_;
+        heardItemPublished_ = item;
+        if (!activeLocked() && item < 0)
+            becameInactive_.notify_all();
+    }
+    // Another clip is heard, or the last one's tail has been: the status says so now.
+    if (news)
+        emit changed();
 }
 
 void PlaybackQueue::applyCutLocked(size_t unheard, size_t& takenBack)
@@ -214,6 +239,9 @@ void PlaybackQueue::applyCutLocked(size_t unheard, size_t& takenBack)
     } else {
         takenBack = unheard;
     }
+
+    renderedTotal_ -= takenBack;
+    heardAt_ = std::min(heardAt_, renderedTotal_);
 
     // Drop the spans taken back; `at` describes the first frame taken back.
     Span at;
@@ -257,12 +285,16 @@ void PlaybackQueue::applyCutLocked(size_t unheard, size_t& takenBack)
         cursor_ = at.item;
         offset_ = at.offset;
     }
+    // A pause in the last clip's tail that came too late to catch any of it.
+    if (activity_ == Activity::Paused && cursor_ >= items_.size())
+        activity_ = Activity::Stopped;
 }
 
 void PlaybackQueue::remember(const Span& span)
 {
     if (span.frames == 0)
         return;
+    renderedTotal_ += span.frames;
     if (!history_.empty() && !span.entry && !history_.back().entry)
         history_.back().frames += span.frames;
     else
@@ -325,6 +357,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
         while (written < frames && activity_ == Activity::Playing) {
             if (cursor_ >= items_.size()) {
                 activity_ = Activity::Stopped;
+                ranOut_ = true;
                 statusChanged = true;
                 break;
             }
@@ -363,6 +396,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
         }
         if (activity_ == Activity::Playing && cursor_ >= items_.size()) {
             activity_ = Activity::Stopped;
+            ranOut_ = true;
             statusChanged = true;
         }
         remember({nullptr, 0, 0, frames - written, fadeFrames, false});
@@ -403,6 +437,42 @@ void PlaybackQueue::countDecodedLocked() const
     }
 }
 
+std::optional<PlaybackQueue::Heard> PlaybackQueue::heardLocked() const
+{
+    // Only a pass that is playing, or ran out by itself, is shown as heard; a command is shown
+    // at once.
+    if (!outputRewinds_ || heardAt_ >= renderedTotal_ ||
+        !(activity_ == Activity::Playing || (activity_ == Activity::Stopped && ranOut_)))
+        return std::nullopt;
+    const unsigned long long historyStart = renderedTotal_ - historyFrames_;
+    if (heardAt_ < historyStart)
+        return std::nullopt;
+    auto it = history_.begin();
+    size_t into = static_cast<size_t>(heardAt_ - historyStart);
+    while (into >= it->frames) {
+        into -= it->frames;
+        ++it;
+    }
+    const auto isItem = [this](const Span& span) {
+        return span.entry && !span.fadingOut && span.item < items_.size() &&
+               items_[span.item] == span.entry;
+    };
+    if (isItem(*it))
+        return Heard{it->item, it->offset + into};
+    // Silence before a clip (a lead-in, a clip that was still decoding): that clip is next.
+    for (++it; it != history_.end(); ++it) {
+        if (isItem(*it))
+            return Heard{it->item, it->offset};
+    }
+    return std::nullopt;
+}
+
+int PlaybackQueue::heardItemLocked() const
+{
+    const auto heard = heardLocked();
+    return heard ? static_cast<int>(heard->item) : -1;
+}
+
 bool PlaybackQueue::activeLocked() const
 {
     return activity_ == Activity::Playing || fading_ != nullptr || pendingCut_ != Cut::None;
@@ -417,7 +487,8 @@ bool PlaybackQueue::active() const
 bool PlaybackQueue::waitUntilInactive(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
-    return becameInactive_.wait_for(lock, timeout, [this] { return !activeLocked(); });
+    return becameInactive_.wait_for(lock, timeout,
+                                    [this] { return !activeLocked() && !heardLocked(); });
 }
 
 size_t PlaybackQueue::size() const
@@ -445,6 +516,18 @@ PlaybackStatus PlaybackQueue::status() const
                               ? framesBefore_[cursor_] + static_cast<long long>(offset_)
                               : framesBefore_.back();
     status.totalFrames = framesBefore_.back();
+    if (const auto heard = heardLocked(); heard && heard->item < framesBefore_.size()) {
+        // What the learner hears, up to the server's buffer behind what was rendered.
+        status.activity = Activity::Playing;
+        status.currentClip = items_[heard->item]->sourcePath();
+        status.currentItem = static_cast<int>(heard->item);
+        status.playedFrames = framesBefore_[heard->item] + static_cast<long long>(heard->offset);
+        if (skippedItem_ > status.currentItem) { // not reached yet, as heard
+            status.skippedClip.clear();
+            status.skipReason.clear();
+            status.skippedItem = -1;
+        }
+    }
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace ljudora {
@@ -78,9 +79,16 @@ public:
     void delayNextClip(size_t frames);
     // What was rendered so far can no longer be rewritten (the output dropped it).
     void forgetHistory();
+    // For an output that keeps audio buffered ahead: how many of the frames rendered so far
+    // are not yet heard. status() then tells what is heard (the clip, the position, playing
+    // until the last clip's tail is heard) rather than what was rendered, and
+    // waitUntilInactive() waits for the tail too. Until the first call after forgetHistory(),
+    // nothing rendered since counts as heard.
+    void setUnheard(size_t frames);
 
     // Playing, fading out, or waiting for a command to take effect.
     bool active() const;
+    // Until not active and, with a buffering output, the last clip's tail is heard.
     bool waitUntilInactive(std::chrono::milliseconds timeout) const;
     size_t size() const;
 
@@ -115,6 +123,14 @@ private:
         bool fadingOut = false;
     };
 
+    // The clip being heard, when what is heard lags what was rendered.
+    struct Heard
+    {
+        size_t item;
+        size_t offset;
+    };
+    std::optional<Heard> heardLocked() const;
+    int heardItemLocked() const;
     bool activeLocked() const;
     void countDecodedLocked() const;
     void noteNextFrameLocked();
@@ -131,6 +147,7 @@ private:
     // is counted once it is, in order); filled in lazily by status().
     mutable std::vector<long long> framesBefore_{0};
     PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
+    bool ranOut_ = false; // stopped because every item was rendered, not by a command
 
     const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done
     size_t fadeOffset_ = 0;
@@ -143,6 +160,11 @@ private:
     Span cutNext_;             // the frame render() would have given next when the command came
     std::deque<Span> history_; // the frames rendered last, for rewind()
     size_t historyFrames_ = 0;
+    // Counted since the queue was made: frames rendered (less those taken back), and the
+    // first frame not yet heard.
+    unsigned long long renderedTotal_ = 0;
+    unsigned long long heardAt_ = 0;
+    int heardItemPublished_ = -1;
 
     float leftGain_ = 0.5f;
     float rightGain_ = 0.5f;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -41,6 +42,8 @@ constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
 // and a pass that follows soon starts without uncorking.
 constexpr auto lingerAfterLastClip = serverBuffer + std::chrono::milliseconds(500);
 constexpr auto connectTimeout = std::chrono::seconds(3);
+// How often the server is asked where it plays, for what the window shows.
+constexpr auto timingInterval = std::chrono::milliseconds(100);
 
 constexpr size_t framesFor(std::chrono::microseconds us)
 {
@@ -84,6 +87,11 @@ struct PulseSession
     std::unique_ptr<pa_stream, StreamDeleter> stream;
     bool corked = true;
     bool rewriting = false; // a rewrite waits for the server's timing; nothing is written meanwhile
+    // The server has told where it plays since the stream was last uncorked; what is heard is
+    // reported to the queue only then, so that nothing counts as heard too early.
+    bool timingFresh = false;
+    bool timingPending = false;
+    Clock::time_point timingAsked;
     Clock::time_point lastActive = Clock::now();
     std::vector<float> scratch;
 
@@ -158,6 +166,50 @@ struct PulseSession
         return bytes == static_cast<size_t>(-1) ? 0 : bytes / frameBytes;
     }
 
+    // Frames written but not yet heard: the server's last timing report, less the time the
+    // sink has played on since (on a busy machine the answer may be a while old).
+    std::optional<size_t> unheardFrames() const
+    {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
+        if (!timing || pa_stream_get_latency(stream.get(), &latency, &negative) < 0 || negative)
+            return std::nullopt;
+        const pa_usec_t age = pa_timeval_age(&timing->timestamp);
+        return latency > age ? framesFor(std::chrono::microseconds(latency - age)) : 0;
+    }
+
+    // So that what the window shows follows what is heard, not what was written.
+    void reportUnheard()
+    {
+        if (!timingFresh)
+            return;
+        if (const auto unheard = unheardFrames())
+            owner.queue_.setUnheard(*unheard);
+    }
+
+    // The server's timing, asked for now and then while the stream runs: between two answers
+    // the time since the last one says how far the sink has played.
+    void requestTiming()
+    {
+        timingAsked = Clock::now();
+        timingPending = true;
+        pa_operation* op = pa_stream_update_timing_info(
+            stream.get(),
+            [](pa_stream*, int success, void* self) {
+                auto* session = static_cast<PulseSession*>(self);
+                session->timingPending = false;
+                if (success && !session->corked) {
+                    session->timingFresh = true;
+                    session->reportUnheard();
+                }
+            },
+            this);
+        if (!op)
+            timingPending = false;
+        dropOperation(op);
+    }
+
     // Writes `frames` rendered frames, the first `takenBack` of them over the end of what the
     // server holds.
     bool write(size_t frames, size_t takenBack, size_t silent = 0)
@@ -170,9 +222,11 @@ struct PulseSession
             owner.queue_.render(scratch.data() + silent * outputChannels, frames - silent);
         if (r.stillActive || r.frames > 0)
             lastActive = Clock::now();
-        return pa_stream_write(stream.get(), scratch.data(), frames * frameBytes, nullptr,
-                               -static_cast<int64_t>(takenBack * frameBytes),
-                               PA_SEEK_RELATIVE) >= 0;
+        const bool written =
+            pa_stream_write(stream.get(), scratch.data(), frames * frameBytes, nullptr,
+                            -static_cast<int64_t>(takenBack * frameBytes), PA_SEEK_RELATIVE) >= 0;
+        reportUnheard();
+        return written;
     }
 
     // Starting from idle: a short lead-in of silence, the buffer filled, then uncorked.
@@ -187,6 +241,7 @@ struct PulseSession
                                     : std::max(writableFrames(), framesFor(leadIn));
         write(writable, 0, framesFor(leadIn));
         setCorked(false);
+        requestTiming();
     }
 
     // A command must take effect at the frame being heard: ask the server where that is.
@@ -207,17 +262,9 @@ struct PulseSession
     void rewrite(bool timingKnown)
     {
         rewriting = false;
-        pa_usec_t latency = 0;
-        int negative = 0;
         const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
-        if (!timingKnown || !timing ||
-            pa_stream_get_latency(stream.get(), &latency, &negative) < 0 || negative)
-            latency = 0;
-        // The timing was current when the server answered; on a busy machine that was a while
-        // ago, and the sink has played on since.
-        const pa_usec_t age = timing ? pa_timeval_age(&timing->timestamp) : 0;
-        latency = latency > age ? latency - age : 0;
-        const size_t unheard = framesFor(std::chrono::microseconds(latency));
+        const size_t unheard = timingKnown ? unheardFrames().value_or(0) : 0;
+        timingFresh = timingFresh || timingKnown;
         const size_t margin = framesFor(rewriteMargin);
         // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
         // take all of that back loses it: a fade-out starts beyond it, and a pass that starts
@@ -253,6 +300,7 @@ struct PulseSession
                 lastActive = Clock::now();
             if (pa_stream_write(stream.get(), data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
+            reportUnheard();
             bytes -= n;
             if (r.waitingForClip)
                 return; // no more silence ahead than one step: the clip comes as soon as it can
@@ -262,6 +310,7 @@ struct PulseSession
     void setCorked(bool cork)
     {
         corked = cork;
+        timingFresh = false;
         if (cork)
             owner.queue_.forgetHistory();
         dropOperation(pa_stream_cork(stream.get(), cork ? 1 : 0, nullptr, nullptr));
@@ -296,6 +345,8 @@ struct PulseSession
             if (!corked && Clock::now() - lastActive > lingerAfterLastClip &&
                 !owner.queue_.active())
                 setCorked(true);
+            if (!corked && !timingPending && Clock::now() - timingAsked > timingInterval)
+                requestTiming();
             if (!iterate(corked ? -1 : 50) || !healthy())
                 return;
         }
