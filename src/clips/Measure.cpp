@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <ebur128.h>
 #include <limits>
 #include <memory>
@@ -129,14 +130,21 @@ EdgeShape edgeShape(const MonoAudio& audio, double windowMs)
     const auto half = static_cast<std::size_t>(windowMs * audio.rate / 2000);
     // Peak envelope over a centred window: steady over a pitch period, yet an abrupt cut still
     // shows as a jump.
+    // A running maximum (the candidates kept in falling order), so the cost does not grow with
+    // the window: a whole clip set is checked in a moment.
     std::vector<double> envelope(n);
+    std::deque<std::size_t> candidates;
+    std::size_t next = 0; // first sample not yet taken into the window
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t from = i > half ? i - half : 0;
-        const std::size_t to = std::min(n, i + half + 1);
-        double peak = 0;
-        for (std::size_t j = from; j < to; ++j)
-            peak = std::max(peak, static_cast<double>(std::fabs(audio.samples[j])));
-        envelope[i] = peak;
+        for (const std::size_t to = std::min(n, i + half + 1); next < to; ++next) {
+            while (!candidates.empty() &&
+                   std::fabs(audio.samples[candidates.back()]) <= std::fabs(audio.samples[next]))
+                candidates.pop_back();
+            candidates.push_back(next);
+        }
+        while (candidates.front() + half < i)
+            candidates.pop_front();
+        envelope[i] = std::fabs(audio.samples[candidates.front()]);
     }
     const auto local = static_cast<std::size_t>(50.0 * audio.rate / 1000);
     const double msPerSample = 1000.0 / audio.rate;
