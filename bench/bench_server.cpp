@@ -103,9 +103,16 @@ Heard heardFrom(const MonitorCapture& capture, const std::vector<float>& expecte
     return heard;
 }
 
-// play() a long tone, then after `after` the cut: how long until silence at the server.
+struct CutHeard
+{
+    double silenceMs = -1; // the cut -> silence at the server
+    bool step = false;     // it ended with a jump, not the fade: a click
+};
+
+// play() a long tone, then the cut: how long until silence at the server, and whether the tone
+// faded out or stopped with a step.
 template <typename Cut>
-double cutToSilence(const MonitorCapture& capture, ClipPlayer& player, Cut cut)
+CutHeard cutToSilence(const MonitorCapture& capture, ClipPlayer& player, Cut cut)
 {
     queue(player, {"long"});
     player.controls().play();
@@ -117,7 +124,13 @@ double cutToSilence(const MonitorCapture& capture, ClipPlayer& player, Cut cut)
     const std::vector<float> recorded = capture.samples();
     const size_t from = capture.indexAt(at);
     const size_t end = endOfSound(recorded, from, capture.indexAt(at + 450ms), loud);
-    return ms(capture.timeOf(end) - at);
+    // The 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the next, and its 5 ms
+    // fade by less; a cut without the fade jumps by up to 0.5.
+    float jump = 0;
+    const size_t lookFrom = std::max(from, end > rate / 50 ? end - rate / 50 : 0) + 1;
+    for (size_t i = lookFrom; i < std::min(recorded.size(), end + 2); ++i)
+        jump = std::max(jump, std::fabs(recorded[i] - recorded[i - 1]));
+    return {ms(capture.timeOf(end) - at), jump > 0.05f};
 }
 
 int timing()
@@ -191,24 +204,32 @@ int timing()
     }
 
     std::vector<double> clearMs, stopMs, pauseMs;
+    int steps = 0, cuts = 0;
+    const auto note = [&](std::vector<double>& into, const CutHeard& heard) {
+        into.push_back(heard.silenceMs);
+        steps += heard.step;
+        ++cuts;
+        if (verbose)
+            std::printf("  cut silence_ms=%.2f step=%d\n", heard.silenceMs, heard.step);
+    };
     {
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         waitForOutput(player);
         for (int i = 0; i < passes / 2; ++i) {
-            clearMs.push_back(
-                cutToSilence(capture, player, [&] { player.currentPlaylist().clear(); }));
-            stopMs.push_back(cutToSilence(capture, player, [&] { player.stop(); }));
-            pauseMs.push_back(cutToSilence(capture, player, [&] {
-                player.pause();
-                std::this_thread::sleep_for(50ms);
-                player.stop(); // heard as silence already
-            }));
+            note(clearMs, cutToSilence(capture, player, [&] { player.currentPlaylist().clear(); }));
+            note(stopMs, cutToSilence(capture, player, [&] { player.stop(); }));
+            note(pauseMs, cutToSilence(capture, player, [&] {
+                     player.pause();
+                     std::this_thread::sleep_for(50ms);
+                     player.stop(); // heard as silence already
+                 }));
         }
     }
 
     std::printf("idle corked=%d\n", corked);
     std::printf("server first_sample_ms=%.2f clear_ms=%.2f stop_ms=%.2f pause_ms=%.2f\n",
                 median(startMs), median(clearMs), median(stopMs), median(pauseMs));
+    std::printf("cuts count=%d with_step=%d\n", cuts, steps);
     for (int k = 0; k < 4; ++k) {
         long long worst = 0, total = 0;
         for (long long v : lost[k]) {

@@ -240,6 +240,13 @@ private slots:
         const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
         QVERIFY2(heardMs < 100,
                  qPrintable(QString::number(heardMs) + " ms heard after " + command));
+        // It fades out: the 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the
+        // next, a cut that lost its fade at the server jumps by up to 0.5 (a click).
+        float jump = 0;
+        for (size_t i = from + 1; i < std::min(recorded.size(), end + 2); ++i)
+            jump = std::max(jump, std::fabs(recorded[i] - recorded[i - 1]));
+        QVERIFY2(jump < 0.05f,
+                 qPrintable(QStringLiteral("a step of %1 at the %2").arg(jump).arg(command)));
     }
 
     // What the window is told follows what the server plays, not what was written up to a

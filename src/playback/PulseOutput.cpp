@@ -4,6 +4,7 @@
 #include "PlaybackQueue.h"
 #include "ThreadPriority.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -33,8 +34,9 @@ constexpr auto refillStep = std::chrono::milliseconds(10);
 // Silence before the first clip when the stream starts from idle: the server may drop the
 // first milliseconds of a stream that was just uncorked, and that must never be the clip.
 constexpr auto leadIn = std::chrono::milliseconds(10);
-// How far past the frame being heard a rewrite starts: the time for the write to reach the
-// server and for the sink to take back what it had mixed already. A pass that starts by a
+// How far past what the sink has mixed a rewrite starts, so that it never needs the sink to take
+// mixed audio back. A sink that can (PulseAudio's own) would cut about 7 ms sooner with less,
+// but one that cannot would lose the start of the fade: a click. A pass that starts by a
 // rewrite gets a lead-in of silence too.
 constexpr auto rewriteMargin = std::chrono::milliseconds(2);
 constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
@@ -91,6 +93,7 @@ struct PulseSession
     // reported to the queue only then, so that nothing counts as heard too early.
     bool timingFresh = false;
     bool timingPending = false;
+    pa_usec_t sinkBlockUsec = 0; // the most the sink was seen to hold mixed
     Clock::time_point timingAsked;
     Clock::time_point lastActive = Clock::now();
     std::vector<float> scratch;
@@ -259,6 +262,18 @@ struct PulseSession
         dropOperation(op);
     }
 
+    // What the sink will have mixed of the stream when a write sent now reaches it. The sink
+    // mixes a block at a time; one due before then takes the stream's next frames as well.
+    size_t mixedBeforeWriteLands(const pa_timing_info& timing)
+    {
+        constexpr pa_usec_t largestBlock = 30000;
+        sinkBlockUsec = std::min(largestBlock, std::max(sinkBlockUsec, timing.sink_usec));
+        const pa_usec_t landsIn = pa_timeval_age(&timing.timestamp) + timing.transport_usec +
+                                  static_cast<pa_usec_t>(rewriteMargin.count()) * 1000;
+        const pa_usec_t mixed = timing.sink_usec + (timing.sink_usec < landsIn ? sinkBlockUsec : 0);
+        return framesFor(std::chrono::microseconds(mixed));
+    }
+
     void rewrite(bool timingKnown)
     {
         rewriting = false;
@@ -269,7 +284,7 @@ struct PulseSession
         // A rewrite reaches back into what the sink has mixed already, and a sink that cannot
         // take all of that back loses it: a fade-out starts beyond it, and a pass that starts
         // puts only silence there and its first clip beyond.
-        const size_t mixed = timing ? framesFor(std::chrono::microseconds(timing->sink_usec)) : 0;
+        const size_t mixed = timing ? mixedBeforeWriteLands(*timing) : 0;
         const size_t keep = owner.queue_.cutFades() ? mixed + margin : margin;
         bool passStarts = false;
         const size_t takenBack =
