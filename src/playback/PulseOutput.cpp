@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <pulse/pulseaudio.h>
@@ -44,8 +45,14 @@ constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
 // and a pass that follows soon starts without uncorking.
 constexpr auto lingerAfterLastClip = serverBuffer + std::chrono::milliseconds(500);
 constexpr auto connectTimeout = std::chrono::seconds(3);
-// How often the server is asked where it plays, for what the window shows.
+// How often the server is asked where it plays, for what the window shows; more often where the
+// length of the server's graph cycle is to be learnt from it.
 constexpr auto timingInterval = std::chrono::milliseconds(100);
+constexpr auto cycleTimingInterval = std::chrono::milliseconds(20);
+// A PipeWire graph cycle until a shorter one is seen: 2048 frames at 48 kHz, the largest of its
+// default settings; and the shortest taken for one, below which an advance is a partial cycle.
+constexpr auto largestGraphCycle = std::chrono::microseconds(42700);
+constexpr auto shortestGraphCycle = std::chrono::milliseconds(5);
 
 constexpr size_t framesFor(std::chrono::microseconds us)
 {
@@ -94,6 +101,12 @@ struct PulseSession
     bool timingFresh = false;
     bool timingPending = false;
     pa_usec_t sinkBlockUsec = 0; // the most the sink was seen to hold mixed
+    // PipeWire's pulse server reports a fixed sink latency and moves the read index a graph
+    // cycle at a time, after the cycle has taken its audio: a rewrite skips two cycles (one
+    // was seen to lose a fade now and then).
+    bool readIndexLagsACycle = false;
+    int64_t lastReadIndex = -1;
+    size_t cycleFrames = framesFor(largestGraphCycle);
     Clock::time_point timingAsked;
     Clock::time_point lastActive = Clock::now();
     std::vector<float> scratch;
@@ -134,6 +147,21 @@ struct PulseSession
                 Clock::now() > deadline || !iterate(100))
                 return false;
         }
+
+        pa_operation* info = pa_context_get_server_info(
+            context.get(),
+            [](pa_context*, const pa_server_info* i, void* self) {
+                if (i && i->server_name && std::strstr(i->server_name, "PipeWire"))
+                    static_cast<PulseSession*>(self)->readIndexLagsACycle = true;
+            },
+            this);
+        while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING) {
+            if (owner.quit_ || Clock::now() > deadline || !iterate(100)) {
+                dropOperation(info);
+                return false;
+            }
+        }
+        dropOperation(info);
 
         const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, outputRate, outputChannels};
         stream.reset(pa_stream_new(context.get(), "Bokstavsljud", &format, nullptr));
@@ -202,6 +230,8 @@ struct PulseSession
             [](pa_stream*, int success, void* self) {
                 auto* session = static_cast<PulseSession*>(self);
                 session->timingPending = false;
+                if (success)
+                    session->learnCycle();
                 if (success && !session->corked) {
                     session->timingFresh = true;
                     session->reportUnheard();
@@ -211,6 +241,21 @@ struct PulseSession
         if (!op)
             timingPending = false;
         dropOperation(op);
+    }
+
+    // The server's graph cycle, from how far the read index moves between two answers: a
+    // whole number of cycles, so the least move seen is one.
+    void learnCycle()
+    {
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
+        if (!readIndexLagsACycle || !timing || timing->read_index_corrupt)
+            return;
+        if (lastReadIndex >= 0 && timing->read_index > lastReadIndex) {
+            const auto moved = static_cast<size_t>(timing->read_index - lastReadIndex) / frameBytes;
+            if (moved >= framesFor(shortestGraphCycle))
+                cycleFrames = std::min(cycleFrames, moved);
+        }
+        lastReadIndex = timing->read_index;
     }
 
     // Writes `frames` rendered frames, the first `takenBack` of them over the end of what the
@@ -266,6 +311,8 @@ struct PulseSession
     // mixes a block at a time; one due before then takes the stream's next frames as well.
     size_t mixedBeforeWriteLands(const pa_timing_info& timing)
     {
+        if (readIndexLagsACycle)
+            return framesFor(std::chrono::microseconds(timing.sink_usec)) + 2 * cycleFrames;
         constexpr pa_usec_t largestBlock = 30000;
         sinkBlockUsec = std::min(largestBlock, std::max(sinkBlockUsec, timing.sink_usec));
         const pa_usec_t landsIn = pa_timeval_age(&timing.timestamp) + timing.transport_usec +
@@ -277,6 +324,8 @@ struct PulseSession
     void rewrite(bool timingKnown)
     {
         rewriting = false;
+        if (timingKnown)
+            learnCycle();
         const pa_timing_info* timing = pa_stream_get_timing_info(stream.get());
         const size_t unheard = timingKnown ? unheardFrames().value_or(0) : 0;
         timingFresh = timingFresh || timingKnown;
@@ -360,7 +409,9 @@ struct PulseSession
             if (!corked && Clock::now() - lastActive > lingerAfterLastClip &&
                 !owner.queue_.active())
                 setCorked(true);
-            if (!corked && !timingPending && Clock::now() - timingAsked > timingInterval)
+            if (!corked && !timingPending &&
+                Clock::now() - timingAsked >
+                    (readIndexLagsACycle ? cycleTimingInterval : timingInterval))
                 requestTiming();
             if (!iterate(corked ? -1 : 50) || !healthy())
                 return;
