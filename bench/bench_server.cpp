@@ -126,11 +126,8 @@ CutHeard cutToSilence(const MonitorCapture& capture, ClipPlayer& player, Cut cut
     const size_t end = endOfSound(recorded, from, capture.indexAt(at + 450ms), loud);
     // The 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the next, and its 5 ms
     // fade by less; a cut without the fade jumps by up to 0.5.
-    float jump = 0;
-    const size_t lookFrom = std::max(from, end > rate / 50 ? end - rate / 50 : 0) + 1;
-    for (size_t i = lookFrom; i < std::min(recorded.size(), end + 2); ++i)
-        jump = std::max(jump, std::fabs(recorded[i] - recorded[i - 1]));
-    return {ms(capture.timeOf(end) - at), jump > 0.05f};
+    const size_t lookFrom = std::max(from, end > rate / 50 ? end - rate / 50 : 0);
+    return {ms(capture.timeOf(end) - at), largestStep(recorded, lookFrom, end + 2) > 0.05f};
 }
 
 int timing()

@@ -244,9 +244,7 @@ private slots:
         // next, a cut that lost its fade at the server jumps by up to 0.5 (a click). Bounded
         // above a partial loss: an instrumented build on a busy two-core machine once lost the
         // first sixth of a fade (a jump of 0.08); bench_server counts every step over 0.05.
-        float jump = 0;
-        for (size_t i = from + 1; i < std::min(recorded.size(), end + 2); ++i)
-            jump = std::max(jump, std::fabs(recorded[i] - recorded[i - 1]));
+        const float jump = largestStep(recorded, from, end + 2);
         QVERIFY2(jump < 0.15f,
                  qPrintable(QStringLiteral("a step of %1 at the %2").arg(jump).arg(command)));
     }
