@@ -7,6 +7,8 @@
 #include "fixtures/MonitorCapture.h"
 #include "fixtures/PrivateSoundServer.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <thread>
@@ -175,6 +177,35 @@ private slots:
         // A 0.25 amplitude sine (gain 0.5) is above 0.05 for about 87 % of its samples.
         const size_t loud = loudWhilePlaying(server, player, {"a", "b"});
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
+    }
+
+    // The sink mixes only a step ahead even where our stream is alone on it: what the sink has
+    // mixed cannot be rewritten, so a clear could be heard no sooner. (The warmed server's
+    // recorder keeps the sink at that pace anyway, which hides a stream asking for more.)
+    void aStreamAloneKeepsItsSinkAStepAhead()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.start());
+        ClipDir clips;
+        clips.addTone("long", 330, rate * 3);
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+        queue(player, {"long"});
+        player.controls().play();
+        QTest::qWait(500);
+
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
+        QVERIFY(pactl.waitForFinished(5000));
+        const QString listing = QString::fromUtf8(pactl.readAllStandardOutput());
+        const QRegularExpressionMatch configured =
+            QRegularExpression(QStringLiteral("Latency: \\d+ usec, configured (\\d+) usec"))
+                .match(listing);
+        QVERIFY2(configured.hasMatch(), qPrintable(listing));
+        const int usec = configured.captured(1).toInt();
+        QVERIFY2(usec > 0 && usec <= 20000,
+                 qPrintable(QStringLiteral("the sink mixes %1 us ahead").arg(usec)));
+        player.stop();
     }
 
     // Every pass, however the stream stands when it starts, is heard exactly as rendered

@@ -29,8 +29,10 @@ constexpr uint32_t bytesFor(std::chrono::milliseconds ms)
 // was written first at once, and a clear, stop, pause or a new pass rewrites the server's
 // buffer from the frame being heard (rewind()).
 constexpr auto serverBuffer = std::chrono::milliseconds(250);
-// Also the sink's latency: the stream asks for no more (the server's traditional mode), so the
-// buffer sits in the stream's queue, where a rewrite replaces it without the sink's help.
+// Also the sink's latency: the stream asks for no more (early requests; in the server's
+// traditional mode a stream alone on its sink would set it to the whole buffer less two steps,
+// 230 ms), so the buffer sits in the stream's queue, where a rewrite replaces it without the
+// sink's help.
 constexpr auto refillStep = std::chrono::milliseconds(10);
 // Silence before the first clip when the stream starts from idle: the server may drop the
 // first milliseconds of a stream that was just uncorked, and that must never be the clip.
@@ -179,7 +181,8 @@ struct PulseSession
                 static_cast<PulseSession*>(self)->fill(bytes);
             },
             this);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED);
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
         if (pa_stream_connect_playback(stream.get(), nullptr, &attr, flags, nullptr, nullptr) < 0)
             return false;
         while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
