@@ -450,6 +450,50 @@ private slots:
         QCOMPARE(clip, rendered);
     }
 
+    // An output's lead-in of silence may count the next clip's own quiet start (below
+    // -60 dBFS) and nothing more: not the sound after it, not a clip silent to its end.
+    void aLeadInCountsOnlyTheClipsQuietStart_data()
+    {
+        QTest::addColumn<int>("quietMs"); // zeros before a tone at full level from its peak
+        QTest::addColumn<bool>("tone");   // false: the zeros alone
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        // MP3 pre-echo rises above -60 dBFS up to about 5 ms before a sudden tone.
+        QTest::newRow("a quiet start") << 7 << true << 30 << 309;
+        QTest::newRow("longer than the lead-in") << 20 << true << 441 << 441;
+        QTest::newRow("loud from the first sample") << 0 << true << 0 << 0;
+        QTest::newRow("quiet to its end") << 5 << false << 0 << 0;
+    }
+
+    void aLeadInCountsOnlyTheClipsQuietStart()
+    {
+        QFETCH(int, quietMs);
+        QFETCH(bool, tone);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        constexpr size_t leadIn = 441;
+        Fixture fx;
+        Pcm pcm = sine(440, 0.25 / 440, tone ? 4410 : 0, outputRate, 1, 0.5);
+        pcm.rate = outputRate;
+        pcm.channels = 1;
+        pcm.samples.insert(pcm.samples.begin(), static_cast<size_t>(outputRate * quietMs / 1000),
+                           0.0f);
+        fx.clips.addMp3("a", pcm);
+        PlaybackQueue& queue = fx.player.queue();
+        fx.queue({"a"});
+        QTRY_VERIFY(!queue.nextClipPending() && queue.quietFramesAhead(leadIn) == 0); // not playing
+        fx.player.controls().play();
+        QTRY_VERIFY(!queue.nextClipPending());
+        const size_t quiet = queue.quietFramesAhead(leadIn);
+        QVERIFY2(quiet >= size_t(least) && quiet <= size_t(most),
+                 qPrintable(QString::number(quiet)));
+        const std::vector<float> decoded = fx.clips.decoded("a");
+        for (size_t i = 0; i < quiet; ++i)
+            QVERIFY2(std::fabs(decoded[i]) < 1e-3f, qPrintable(QString::number(i)));
+        if (quiet > 0 && quiet < leadIn)
+            QVERIFY(std::fabs(decoded[quiet]) >= 1e-3f);
+    }
+
     // With a buffering output the status, the position and the item sounding follow the frame
     // being heard, up to the whole buffer behind what was rendered; a command given while the
     // last clip's tail is still heard acts at the frame heard.

@@ -51,6 +51,15 @@ Pcm loudStart(double frequency, size_t frames, double start = 0)
     return sine(frequency, start + 0.25 / frequency, frames, rate, 1, 0.5);
 }
 
+// The same after `quietMs` of silence, as a processed clip starts: an output's lead-in may
+// count that silence, and must still lose none of the tone.
+Pcm quietThenLoud(double frequency, size_t frames, int quietMs)
+{
+    Pcm pcm = loudStart(frequency, frames);
+    pcm.samples.insert(pcm.samples.begin(), static_cast<size_t>(rate * quietMs / 1000), 0.0f);
+    return pcm;
+}
+
 // Queues the keys once their clips are decoded: what is timed here is the output.
 void queue(ClipPlayer& player, const QStringList& keys)
 {
@@ -219,6 +228,7 @@ private slots:
         clips.addMp3("a", loudStart(440, 4410));
         clips.addMp3("b", loudStart(660, 6000));
         clips.addMp3("long", loudStart(330, rate * 2));
+        clips.addMp3("hushed", quietThenLoud(550, 4410, 7));
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
@@ -230,6 +240,14 @@ private slots:
         std::this_thread::sleep_for(2s); // idle: the stream is corked
         fault = heardExactly(*warm->capture, player, clips, {"a", "b"});
         QVERIFY2(fault.isEmpty(), qPrintable("after an idle spell: " + fault));
+        // A first clip that starts quiet shortens the lead-in by its quiet start, in both ways
+        // a pass starts.
+        std::this_thread::sleep_for(300ms);
+        fault = heardExactly(*warm->capture, player, clips, {"hushed", "a"});
+        QVERIFY2(fault.isEmpty(), qPrintable("quiet start after a run-out: " + fault));
+        std::this_thread::sleep_for(2s);
+        fault = heardExactly(*warm->capture, player, clips, {"hushed", "b"});
+        QVERIFY2(fault.isEmpty(), qPrintable("quiet start after an idle spell: " + fault));
     }
 
     // A clear, stop or pause is heard at once: silence at the server within a fade and a

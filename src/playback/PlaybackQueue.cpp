@@ -1,6 +1,7 @@
 #include "PlaybackQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ljudora {
 
@@ -419,6 +420,24 @@ bool PlaybackQueue::waitForClip(std::chrono::milliseconds timeout) const
     }
     // The library keeps the entry alive even if a clear takes it off the playlist meanwhile.
     return !next || next->waitUntilReady(timeout);
+}
+
+size_t PlaybackQueue::quietFramesAhead(size_t limit) const
+{
+    constexpr float inaudible = 0.001f;
+    std::lock_guard lock(mutex_);
+    if (activity_ != Activity::Playing || clipDelay_ > 0 || cursor_ >= items_.size())
+        return 0;
+    const ClipEntry* entry = items_[cursor_];
+    if (!entry->ready() || !entry->playable())
+        return 0;
+    const std::vector<float>& samples = entry->audio()->samples;
+    size_t quiet = 0;
+    while (quiet < limit && offset_ + quiet < samples.size() &&
+           std::fabs(samples[offset_ + quiet]) < inaudible)
+        ++quiet;
+    // A clip quiet to its end would let the next one start inside the lead-in.
+    return offset_ + quiet < samples.size() ? quiet : 0;
 }
 
 bool PlaybackQueue::nextClipPending() const

@@ -60,6 +60,10 @@ public:
 
     // Fills silence that an output puts before the first clip when its stream starts.
     void renderSilence(float* out, size_t frames);
+    // How many frames, up to `limit`, the clip whose turn has come starts with below -60 dBFS,
+    // with sound after them: an output's lead-in of silence may count them, since the server
+    // dropping them costs nothing heard. None while that clip is still being decoded.
+    size_t quietFramesAhead(size_t limit) const;
 
     // For an output that keeps audio buffered ahead of what is heard. A clear, stop or pause
     // then takes effect at the frame being heard, not at the end of what was rendered, and a

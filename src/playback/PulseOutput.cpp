@@ -280,6 +280,13 @@ struct PulseSession
         return written;
     }
 
+    // A lead-in of `frames` of silence, less what the first clip starts with below hearing:
+    // a clip's own quiet start serves as well, and the word is heard that much sooner.
+    size_t leadInBefore(size_t frames) const
+    {
+        return frames - owner.queue_.quietFramesAhead(frames);
+    }
+
     // Starting from idle: a short lead-in of silence, the buffer filled, then uncorked.
     void start()
     {
@@ -287,10 +294,10 @@ struct PulseSession
         owner.queue_.rewind(0);
         lastActive = Clock::now();
         // While the first clip is still being decoded, only the lead-in and one step go out.
-        const size_t writable = owner.queue_.nextClipPending()
-                                    ? framesFor(leadIn + refillStep)
-                                    : std::max(writableFrames(), framesFor(leadIn));
-        write(writable, 0, framesFor(leadIn));
+        const size_t silent = leadInBefore(framesFor(leadIn));
+        const size_t writable = owner.queue_.nextClipPending() ? silent + framesFor(refillStep)
+                                                               : std::max(writableFrames(), silent);
+        write(writable, 0, silent);
         setCorked(false);
         requestTiming();
     }
@@ -343,7 +350,7 @@ struct PulseSession
             owner.queue_.rewind(unheard > keep ? unheard - keep : 0, &passStarts);
         lastActive = Clock::now();
         const size_t leadIn = std::max(framesFor(rewriteLeadIn), mixed + margin);
-        const size_t silent = passStarts && takenBack > 0 ? leadIn : 0;
+        const size_t silent = passStarts && takenBack > 0 ? leadInBefore(leadIn) : 0;
         if (!passStarts && takenBack > 0) // a pass queued after a clear follows the fade
             owner.queue_.delayNextClip(framesFor(rewriteLeadIn));
         write(takenBack + std::max(writableFrames(), silent), takenBack, silent);
