@@ -473,12 +473,8 @@ private slots:
         QFETCH(int, most);
         constexpr size_t leadIn = 441;
         Fixture fx;
-        Pcm pcm = sine(440, 0.25 / 440, tone ? 4410 : 0, outputRate, 1, 0.5);
-        pcm.rate = outputRate;
-        pcm.channels = 1;
-        pcm.samples.insert(pcm.samples.begin(), static_cast<size_t>(outputRate * quietMs / 1000),
-                           0.0f);
-        fx.clips.addMp3("a", pcm);
+        fx.clips.addMp3(
+            "a", afterSilence(sine(440, 0.25 / 440, tone ? 4410 : 0, outputRate, 1), quietMs));
         PlaybackQueue& queue = fx.player.queue();
         fx.queue({"a"});
         QTRY_VERIFY(!queue.nextClipPending() && queue.quietFramesAhead(leadIn) == 0); // not playing

@@ -51,15 +51,6 @@ Pcm loudStart(double frequency, size_t frames, double start = 0)
     return sine(frequency, start + 0.25 / frequency, frames, rate, 1, 0.5);
 }
 
-// The same after `quietMs` of silence, as a processed clip starts: an output's lead-in may
-// count that silence, and must still lose none of the tone.
-Pcm quietThenLoud(double frequency, size_t frames, int quietMs)
-{
-    Pcm pcm = loudStart(frequency, frames);
-    pcm.samples.insert(pcm.samples.begin(), static_cast<size_t>(rate * quietMs / 1000), 0.0f);
-    return pcm;
-}
-
 // Queues the keys once their clips are decoded: what is timed here is the output.
 void queue(ClipPlayer& player, const QStringList& keys)
 {
@@ -228,7 +219,8 @@ private slots:
         clips.addMp3("a", loudStart(440, 4410));
         clips.addMp3("b", loudStart(660, 6000));
         clips.addMp3("long", loudStart(330, rate * 2));
-        clips.addMp3("hushed", quietThenLoud(550, 4410, 7));
+        // An output's lead-in may count a quiet start, and must still lose none of the tone.
+        clips.addMp3("hushed", afterSilence(loudStart(550, 4410), 7));
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
 
