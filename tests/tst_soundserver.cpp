@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace ljudora;
@@ -116,6 +117,42 @@ QString heardExactly(MonitorCapture& capture, ClipPlayer& player, const ClipDir&
     if (const auto differs = firstDifference(recorded, expected, *at))
         return QStringLiteral("differs from the render at %1 s")
             .arg((*differs - *at) / double(rate));
+    return {};
+}
+
+// Plays a long loud tone on a new player, cuts it by `command` after half a second, and says
+// what was wrong with what the server played after the cut.
+QString cutOnce(MonitorCapture& capture, const ClipDir& clips, const QString& command)
+{
+    ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+    if (!QTest::qWaitFor([&] { return player.status().outputAvailable; }, statusTimeoutMs))
+        return QStringLiteral("no output");
+    queue(player, {"long"});
+    player.controls().play();
+    std::this_thread::sleep_for(500ms);
+    const auto at = Clock::now();
+    if (command == "clear")
+        player.currentPlaylist().clear();
+    else if (command == "stop")
+        player.stop();
+    else
+        player.pause();
+    capture.waitUntilRecorded(Clock::now() + 600ms);
+    const std::vector<float> recorded = capture.samples();
+    const size_t from = capture.indexAt(at);
+    const size_t end = endOfSound(recorded, from, capture.indexAt(at + 550ms), 1e-3f);
+    // Without the rewrite the whole 250 ms the server holds would be heard. The bound is loose
+    // for sanitizer builds on a shared machine; the figure itself (about 12 ms) is bench_server's.
+    const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
+    if (heardMs >= 100)
+        return QStringLiteral("%1 ms heard after the %2").arg(heardMs).arg(command);
+    // It fades out: the 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the next, a
+    // cut that lost its fade at the server jumps by up to 0.5 (a click). Bounded above a partial
+    // loss: an instrumented build on a busy two-core machine once lost the first sixth of a fade
+    // (a jump of 0.08); bench_server counts every step over 0.05.
+    const float jump = largestStep(recorded, from, end + 2);
+    if (jump >= 0.15f)
+        return QStringLiteral("a step of %1 at the %2").arg(jump).arg(command);
     return {};
 }
 } // namespace
@@ -247,48 +284,31 @@ private slots:
     void clearStopAndPauseAreHeardAtOnce_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("clear") << "clear";
-        QTest::newRow("stop") << "stop";
-        QTest::newRow("pause") << "pause";
+        QTest::addColumn<bool>("busy");
+        for (const char* command : {"clear", "stop", "pause"}) {
+            QTest::newRow(command) << command << false;
+            QTest::addRow("%s, busy", command) << command << true;
+        }
     }
 
+    // Each cut is the first of a fresh stream, which knows nothing yet of how the sink mixes;
+    // on a busy machine a cut that started inside what the sink mixes next lost its fade.
     void clearStopAndPauseAreHeardAtOnce()
     {
         QFETCH(QString, command);
+        QFETCH(bool, busy);
         WarmServer* warm = this->warm();
         QVERIFY(warm);
         ClipDir clips;
         clips.addMp3("long", loudStart(330, rate * 3));
-        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
-        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
-
-        queue(player, {"long"});
-        player.controls().play();
-        std::this_thread::sleep_for(500ms);
-        const auto at = Clock::now();
-        if (command == "clear")
-            player.currentPlaylist().clear();
-        else if (command == "stop")
-            player.stop();
-        else
-            player.pause();
-        warm->capture->waitUntilRecorded(Clock::now() + 600ms);
-        const std::vector<float> recorded = warm->capture->samples();
-        const size_t from = warm->capture->indexAt(at);
-        const size_t end = endOfSound(recorded, from, warm->capture->indexAt(at + 550ms), 1e-3f);
-        // Without the rewrite the whole 250 ms the server holds would be heard. The bound is
-        // loose for sanitizer builds on a shared machine; the figure itself (about 12 ms) is
-        // bench_server's.
-        const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
-        QVERIFY2(heardMs < 100,
-                 qPrintable(QString::number(heardMs) + " ms heard after " + command));
-        // It fades out: the 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the
-        // next, a cut that lost its fade at the server jumps by up to 0.5 (a click). Bounded
-        // above a partial loss: an instrumented build on a busy two-core machine once lost the
-        // first sixth of a fade (a jump of 0.08); bench_server counts every step over 0.05.
-        const float jump = largestStep(recorded, from, end + 2);
-        QVERIFY2(jump < 0.15f,
-                 qPrintable(QStringLiteral("a step of %1 at the %2").arg(jump).arg(command)));
+        std::optional<BusyMachine> load;
+        if (busy)
+            load.emplace(2);
+        for (int attempt = 1; attempt <= (busy ? 5 : 1); ++attempt) {
+            const QString fault = cutOnce(*warm->capture, clips, command);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("cut %1: %2").arg(attempt).arg(fault)));
+        }
     }
 
     // What the window is told follows what the server plays, not what was written up to a

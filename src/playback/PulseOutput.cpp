@@ -102,7 +102,11 @@ struct PulseSession
     // reported to the queue only then, so that nothing counts as heard too early.
     bool timingFresh = false;
     bool timingPending = false;
-    pa_usec_t sinkBlockUsec = 0; // the most the sink was seen to hold mixed
+    // The most the sink was seen to hold mixed. It starts at the step the sink was asked to mix
+    // ahead, not at nothing: the first cut of a stream would otherwise take the sink's block for
+    // what it happened to hold then, start its fade inside the block about to be mixed, and on
+    // a busy machine be heard without its fade (21 of 150 such cuts on two loaded cores).
+    pa_usec_t sinkBlockUsec = static_cast<pa_usec_t>(std::chrono::microseconds(refillStep).count());
     // PipeWire's pulse server reports a fixed sink latency and moves the read index a graph
     // cycle at a time, after the cycle has taken its audio: a rewrite skips two cycles (one
     // was seen to lose a fade now and then).
