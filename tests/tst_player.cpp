@@ -1,3 +1,4 @@
+#include "ClipLibrary.h"
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "fixtures/ClipDir.h"
@@ -663,6 +664,37 @@ private slots:
         QVERIFY2(failure.contains(wav), qPrintable(failure));
         QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
                  qPrintable(failure));
+    }
+
+    // Every new take of a clip is decoded, and the old ones leave memory: the cache holds
+    // no more than its budget (and the take in use), and a take nobody holds is freed.
+    void newVersionsOfAClipKeepMemoryBounded()
+    {
+        ClipDir clips;
+        constexpr size_t frames = 44100; // 176 kB decoded
+        constexpr size_t budget = 4 * frames * sizeof(float);
+        ClipLibrary library(clips.folder(), {}, budget);
+        std::vector<std::weak_ptr<const ClipEntry>> earlier;
+        for (int take = 0; take < 20; ++take) {
+            clips.addTone("a", 200 + 10 * take, frames);
+            library.lookAgain();
+            const ClipEntryPtr entry = std::dynamic_pointer_cast<const ClipEntry>(
+                library.entryFor(ClipDir::clipPath("a")));
+            QVERIFY(entry);
+            QVERIFY(library.waitUntilDecoded(std::chrono::seconds(10)));
+            QVERIFY2(entry->playable(), qPrintable(entry->problem()));
+            QVERIFY(entry->audio()->samples == clips.decoded("a")); // this take, not an old one
+            // The same file asked for again is the same entry, not a second decoding.
+            library.lookAgain();
+            QCOMPARE(library.entryFor(ClipDir::clipPath("a")).get(), entry.get());
+            QVERIFY2(library.cachedBytes() <= budget + frames * sizeof(float),
+                     qPrintable(QString::number(library.cachedBytes())));
+            earlier.push_back(entry);
+        }
+        // All but the last take, held by nothing but the cache, are gone.
+        const auto alive = std::count_if(earlier.begin(), earlier.end(),
+                                         [](const auto& e) { return !e.expired(); });
+        QCOMPARE(alive, 1);
     }
 
     // ljudora-render never reports success on a wrong file: each fault has its message and
