@@ -306,6 +306,9 @@ int dropouts(int seconds)
         std::printf("load busy_loops=%d disk_writers=1\n", load.busyLoops());
         std::this_thread::sleep_for(500ms);
         queue(player, keys);
+        // BENCH_PREDECODED: every clip decoded before play, so a hole is the output's alone.
+        if (qEnvironmentVariableIsSet("BENCH_PREDECODED"))
+            player.waitUntilDecoded(10s);
         start = Clock::now();
         player.controls().play();
         player.waitUntilIdle(std::chrono::seconds(seconds + 30));

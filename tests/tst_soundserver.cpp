@@ -148,7 +148,7 @@ QString cutOnce(MonitorCapture& capture, const ClipDir& clips, const QString& co
     const size_t from = capture.indexAt(at);
     const size_t end = endOfSound(recorded, from, capture.indexAt(at + 550ms), 1e-3f);
     // Without the rewrite the whole 250 ms the server holds would be heard. A cut still heard
-    // after 150 ms is one a child hears as ignored; how soon it is silent (about 12 ms) is
+    // after 150 ms is one a child hears as ignored; how soon it is silent (about 33 ms) is
     // bench_server's figure, against its goal.
     const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
     if (heardMs >= 150)
