@@ -1,9 +1,10 @@
 // The player as heard at a sound server: a private PulseAudio with a null sink whose monitor is
 // recorded with a 10 ms latency (warmed for over 2 s first), compared sample for sample with
 // the offline render of the same playlist.
-//   bench_server timing     first-clip loss over 20 passes each after a fresh start, a clear,
-//                           a run-out and an idle spell; play -> first sample; clear and stop
-//                           -> silence (medians, ms)
+//   bench_server timing     first-clip loss over 20 passes (BENCH_PASSES) each after a fresh
+//                           start, a clear, a run-out and an idle spell; play -> first sample;
+//                           300 cuts (BENCH_CUTS), half the first of a fresh stream: clicks and
+//                           cut -> silence (medians, 99th percentile), each against its goal
 //   bench_server dropouts   a 60 s pass (240 clips) while 3 busy loops per usable core and a
 //                           disk writer run; silent runs over 2 ms and where the audio first
 //                           differs from the render
@@ -49,6 +50,20 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
+}
+
+// The value at or below which `share` of the figures lie.
+double percentile(std::vector<double> v, double share)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(share * v.size())) - 1)];
+}
+
+const char* met(bool ok)
+{
+    return ok ? "met" : "MISSED";
 }
 
 // A clip that starts at full level, so a lost first millisecond shows as a step.
@@ -200,42 +215,66 @@ int timing()
         corked = listing.contains("Corked: yes") ? 1 : listing.contains("Corked: no") ? 0 : -1;
     }
 
-    std::vector<double> clearMs, stopMs, pauseMs;
+    // Cuts, a third each clear, stop and pause; half of them the first cut of a fresh stream,
+    // which knows nothing yet of how its sink mixes, half on one long-lived stream.
+    const int cutCount =
+        qEnvironmentVariableIsSet("BENCH_CUTS") ? qEnvironmentVariableIntValue("BENCH_CUTS") : 300;
+    std::vector<double> clearMs, stopMs, pauseMs, allMs;
     int steps = 0, cuts = 0;
-    const auto note = [&](std::vector<double>& into, const CutHeard& heard) {
-        into.push_back(heard.silenceMs);
+    const auto cutBy = [&](ClipPlayer& player, int kind) {
+        const CutHeard heard = cutToSilence(capture, player, [&] {
+            if (kind == 0)
+                player.currentPlaylist().clear();
+            else if (kind == 1)
+                player.stop();
+            else {
+                player.pause();
+                std::this_thread::sleep_for(50ms);
+                player.stop(); // heard as silence already
+            }
+        });
+        (kind == 0 ? clearMs : kind == 1 ? stopMs : pauseMs).push_back(heard.silenceMs);
+        allMs.push_back(heard.silenceMs);
         steps += heard.step;
         ++cuts;
         if (verbose)
-            std::printf("  cut silence_ms=%.2f step=%d\n", heard.silenceMs, heard.step);
+            std::printf("  cut kind=%d silence_ms=%.2f step=%d\n", kind, heard.silenceMs,
+                        heard.step);
     };
+    for (int i = 0; i < cutCount / 2; ++i) {
+        ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
+        waitForOutput(player);
+        cutBy(player, i % 3);
+    }
     {
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         waitForOutput(player);
-        for (int i = 0; i < passes / 2; ++i) {
-            note(clearMs, cutToSilence(capture, player, [&] { player.currentPlaylist().clear(); }));
-            note(stopMs, cutToSilence(capture, player, [&] { player.stop(); }));
-            note(pauseMs, cutToSilence(capture, player, [&] {
-                     player.pause();
-                     std::this_thread::sleep_for(50ms);
-                     player.stop(); // heard as silence already
-                 }));
-        }
+        for (int i = cutCount / 2; i < cutCount; ++i)
+            cutBy(player, i % 3);
     }
 
     std::printf("idle corked=%d\n", corked);
     std::printf("server first_sample_ms=%.2f clear_ms=%.2f stop_ms=%.2f pause_ms=%.2f\n",
                 median(startMs), median(clearMs), median(stopMs), median(pauseMs));
-    std::printf("cuts count=%d with_step=%d\n", cuts, steps);
+    long long lostWorst = 0;
     for (int k = 0; k < 4; ++k) {
         long long worst = 0, total = 0;
         for (long long v : lost[k]) {
             worst = std::max(worst, v < 0 ? 100000 : v);
             total += v < 0 ? 0 : v;
         }
+        lostWorst = std::max(lostWorst, worst);
         std::printf("first_clip %s passes=%zu lost_max=%lld lost_total=%lld\n", kinds[k],
                     lost[k].size(), worst, total);
     }
+    const double p99 = percentile(allMs, 0.99);
+    const double worstCut = allMs.empty() ? -1 : *std::max_element(allMs.begin(), allMs.end());
+    std::printf("goal clicks: %d in %d cuts (goal 0) %s\n", steps, cuts, met(steps == 0));
+    std::printf("goal cut_silent_p99_ms: %.1f, worst %.1f (goal <= 50) %s\n", p99, worstCut,
+                met(p99 >= 0 && p99 <= 50));
+    std::printf("goal first_clip_samples_lost: %lld (goal 0) %s\n", lostWorst, met(lostWorst == 0));
+    std::printf("goal enter_to_first_sample_median_ms: %.1f (goal <= 15) %s\n", median(startMs),
+                met(median(startMs) >= 0 && median(startMs) <= 15));
     return 0;
 }
 
@@ -267,6 +306,9 @@ int dropouts(int seconds)
         std::printf("load busy_loops=%d disk_writers=1\n", load.busyLoops());
         std::this_thread::sleep_for(500ms);
         queue(player, keys);
+        // BENCH_PREDECODED: every clip decoded before play, so a hole is the output's alone.
+        if (qEnvironmentVariableIsSet("BENCH_PREDECODED"))
+            player.waitUntilDecoded(10s);
         start = Clock::now();
         player.controls().play();
         player.waitUntilIdle(std::chrono::seconds(seconds + 30));
@@ -288,6 +330,8 @@ int dropouts(int seconds)
     std::printf("output_thread %s=1\n", qPrintable(lastGrantedPriority().replace(' ', '_')));
     std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
                 runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
+    std::printf("goal holes_over_2ms: %zu in %d s (goal 0) %s\n", runs.size(), seconds,
+                met(runs.empty()));
     for (const auto& [where, length] : runs)
         std::printf("  hole at %.3f s, %.1f ms\n", (where - *at) / double(rate),
                     length * 1000.0 / rate);

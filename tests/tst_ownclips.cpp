@@ -297,11 +297,11 @@ private slots:
         Folders folders;
         folders.add("own", "a");
         QTemporaryDir out;
-        const auto frames = [&](const QStringList& arguments) {
+        const auto frames = [&](const QStringList& arguments, int exitCode = 0) {
             QProcess render;
             render.start(QStringLiteral(LJUDORA_RENDER),
                          QStringList{"--out", out.path() + "/x.wav"} + arguments);
-            if (!render.waitForFinished(60000) || render.exitCode() != 0)
+            if (!render.waitForFinished(60000) || render.exitCode() != exitCode)
                 return size_t(0);
             return readWav(out.path() + "/x.wav").frames();
         };
@@ -313,7 +313,7 @@ private slots:
         ClipDir given;
         given.addTone("a", 500, 3001);
         QCOMPARE(frames({"--clips", given.base(), "A"}), size_t(3001));
-        QCOMPARE(frames({"--clips", given.base(), "ab"}), size_t(3001));
+        QCOMPARE(frames({"--clips", given.base(), "ab"}, 3), size_t(3001)); // b skipped
     }
 };
 

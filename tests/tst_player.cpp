@@ -1,3 +1,4 @@
+#include "ClipLibrary.h"
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "fixtures/ClipDir.h"
@@ -7,9 +8,11 @@
 #include <QThread>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace ljudora;
@@ -625,27 +628,161 @@ private slots:
         }
     }
 
+    // A file that cannot be made is refused at once; one whose writing fails later (here the
+    // file size limit) says so once played, and nothing more is written.
     void aWavFileThatCannotBeWrittenIsReported()
     {
         ClipDir clips;
-        clips.addTone("a", 300, 50000); // more than the C library buffers
-        ClipPlayer player(fullVolume(), OutputTarget::wavFile("/dev/full"), clips.folder());
-        QCOMPARE(player.outputFailure(), QString());
-        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
-        player.controls().play();
-        QVERIFY(player.waitUntilIdle(std::chrono::seconds(10)));
-        QVERIFY2(player.outputFailure().contains("/dev/full"), qPrintable(player.outputFailure()));
-        QVERIFY(player.outputFailure().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        clips.addTone("a", 300, 50000); // 200 kB of WAV
+        QString refusal;
+        try {
+            ClipPlayer player(fullVolume(), OutputTarget::wavFile("/dev/full"), clips.folder());
+        } catch (const PlayerError& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refusal.contains("/dev/full"), qPrintable(refusal));
+        QVERIFY(refusal.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+
+        const QString wav = clips.base() + "/out.wav";
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 100000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString failure;
+        {
+            ClipPlayer player(fullVolume(), OutputTarget::wavFile(wav), clips.folder());
+            QCOMPARE(player.outputFailure(), QString());
+            player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("a")));
+            player.controls().play();
+            QVERIFY(player.waitUntilIdle(std::chrono::seconds(10)));
+            failure = player.closeOutput();
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY2(failure.contains(wav), qPrintable(failure));
+        QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(failure));
     }
 
-    void theRenderToolFailsWhenItsFileCannotBeWritten()
+    // Every new take of a clip is decoded, and the old ones leave memory: the cache holds
+    // no more than its budget (and the take in use), and a take nobody holds is freed.
+    void newVersionsOfAClipKeepMemoryBounded()
     {
+        ClipDir clips;
+        constexpr size_t frames = 44100; // 176 kB decoded
+        constexpr size_t budget = 4 * frames * sizeof(float);
+        ClipLibrary library(clips.folder(), {}, budget);
+        std::vector<std::weak_ptr<const ClipEntry>> earlier;
+        for (int take = 0; take < 20; ++take) {
+            clips.addTone("a", 200 + 10 * take, frames);
+            library.lookAgain();
+            const ClipEntryPtr entry = std::dynamic_pointer_cast<const ClipEntry>(
+                library.entryFor(ClipDir::clipPath("a")));
+            QVERIFY(entry);
+            QVERIFY(library.waitUntilDecoded(std::chrono::seconds(10)));
+            QVERIFY2(entry->playable(), qPrintable(entry->problem()));
+            QVERIFY(entry->audio()->samples == clips.decoded("a")); // this take, not an old one
+            // The same file asked for again is the same entry, not a second decoding.
+            library.lookAgain();
+            QCOMPARE(library.entryFor(ClipDir::clipPath("a")).get(), entry.get());
+            QVERIFY2(library.cachedBytes() <= budget + frames * sizeof(float),
+                     qPrintable(QString::number(library.cachedBytes())));
+            earlier.push_back(entry);
+        }
+        // All but the last take, held by nothing but the cache, are gone.
+        const auto alive = std::count_if(earlier.begin(), earlier.end(),
+                                         [](const auto& e) { return !e.expired(); });
+        QCOMPARE(alive, 1);
+    }
+
+    // ljudora-render never reports success on a wrong file: each fault has its message and
+    // exit code, 1 when there is no usable file, 3 when some letters are missing from it.
+    void theRenderToolFailsOnAWrongFile_data()
+    {
+        QTest::addColumn<QString>("clips"); // "" for the shipped set, else a folder below the
+                                            // test's own (with s.mp3 only)
+        QTest::addColumn<QString>("out");   // "" for a file of the test's own
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unwritable file") << ""
+                                         << "/dev/full"
+                                         << "back" << 1 << "/dev/full";
+        QTest::newRow("missing clip folder") << "missing"
+                                             << ""
+                                             << "sol" << 1 << "no clip folder";
+        QTest::newRow("clip folder is a file") << "file"
+                                               << ""
+                                               << "sol" << 1 << "not a folder";
+        QTest::newRow("unreadable clip folder") << "unreadable"
+                                                << ""
+                                                << "sol" << 1 << "not readable";
+        QTest::newRow("every letter skipped") << "given"
+                                              << ""
+                                              << "bo" << 1 << "no clip could be played in \"bo\"";
+        QTest::newRow("some letters skipped")
+            << "given"
+            << ""
+            << "sol" << 3 << "skipped in \"sol\": o (not found), l (not found)";
+        QTest::newRow("every letter heard") << "given"
+                                            << ""
+                                            << "s" << 0 << "";
+    }
+
+    void theRenderToolFailsOnAWrongFile()
+    {
+        QFETCH(QString, clips);
+        QFETCH(QString, out);
+        QFETCH(QString, text);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        ClipDir dir;
+        dir.addTone("s", 300, 4000);
+        QStringList args;
+        if (clips == "given") {
+            args << "--clips" << dir.base();
+        } else if (clips == "missing") {
+            args << "--clips" << dir.base() + "/missing";
+        } else if (clips == "file") {
+            args << "--clips" << dir.base() + "/bokstäver/s.mp3";
+        } else if (clips == "unreadable") {
+            if (geteuid() == 0)
+                QSKIP("root reads every folder");
+            QVERIFY(QFile::setPermissions(dir.base(), QFileDevice::Permissions{}));
+            args << "--clips" << dir.base();
+        }
+        const QString wav = out.isEmpty() ? dir.base() + "/out.wav" : out;
         QProcess render;
-        render.start(LJUDORA_RENDER, {"--out", "/dev/full", "back"});
+        render.start(LJUDORA_RENDER, args << "--out" << wav << text);
         QVERIFY(render.waitForFinished(60000));
+        QFile::setPermissions(dir.base(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        const QString err = QString::fromUtf8(render.readAllStandardError());
         QCOMPARE(render.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(render.exitCode(), 1);
-        QVERIFY(render.readAllStandardError().contains("/dev/full"));
+        QVERIFY2(render.exitCode() == exitCode,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(render.exitCode()).arg(err)));
+        if (message.isEmpty())
+            QVERIFY2(!err.contains("ljudora-render"), qPrintable(err));
+        else
+            QVERIFY2(err.contains(message), qPrintable(err));
+        // A file is left only where it holds what was heard.
+        if (exitCode != 1 && out.isEmpty())
+            QVERIFY(readWav(wav).frames() > 0);
+    }
+
+    // Into a pipe whose reader has gone, the tool ends with an error instead of waiting for
+    // good (a WAV header is written last, so a pipe is refused outright).
+    void theRenderToolEndsIntoAClosedPipe()
+    {
+        QProcess shell;
+        shell.start("bash", {"-c", QStringLiteral("set -o pipefail; '%1' --out /dev/stdout sol "
+                                                  "| head -c 100 >/dev/null")
+                                       .arg(LJUDORA_RENDER)});
+        QVERIFY(shell.waitForFinished(20000));
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QVERIFY(shell.exitCode() != 0);
     }
 
     // The window thread hears of changes made on the output thread through queued signals;

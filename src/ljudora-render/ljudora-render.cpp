@@ -1,5 +1,7 @@
 // Sounds out texts into a WAV file, one talk pass per text, and prints the clip keys of
 // every pass and the paper. Used to save a sounded-out word and to check the clip set by ear.
+// Exit codes: 0 all heard, 1 no usable file (it could not be written, the clip folder is
+// missing, or a text had no clip that could be played), 2 usage, 3 some letters skipped.
 
 #include "ClipPlayer.h"
 #include "Error.h"
@@ -7,8 +9,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace ljudora;
 
@@ -29,10 +35,13 @@ public:
         if (key.startsWith(prefix) && key.endsWith(QLatin1String(".mp3")))
             key = key.mid(prefix.size()).chopped(4);
         keys.append(key);
-        return player_.newMedia(path);
+        MediaItemPtr item = player_.newMedia(path);
+        items.emplace_back(key, item);
+        return item;
     }
 
     QStringList keys;
+    std::vector<std::pair<QString, MediaItemPtr>> items; // of the text being sounded out
 
 private:
     ClipPlayer& player_;
@@ -42,6 +51,38 @@ void printLine(const QString& line)
 {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+// The clips of one text that could not be played, each with its reason.
+struct Skipped
+{
+    QString text;
+    size_t clips = 0;
+    QStringList skipped;
+};
+
+Skipped skippedOf(const QString& text, const std::vector<std::pair<QString, MediaItemPtr>>& items)
+{
+    Skipped result{text, items.size(), {}};
+    for (const auto& [key, item] : items) {
+        const auto* entry = dynamic_cast<const ClipEntry*>(item.get());
+        if (entry && !entry->problem().isEmpty())
+            result.skipped.append(QStringLiteral("%1 (%2)").arg(key, entry->problem()));
+    }
+    return result;
+}
+
+// Why the clip folder cannot be used, or empty.
+QString clipFolderProblem(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (!info.exists())
+        return QStringLiteral("no clip folder %1").arg(dir);
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(dir);
+    if (::access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0)
+        return QStringLiteral("clip folder %1 is not readable").arg(dir);
+    return {};
 }
 
 } // namespace
@@ -71,6 +112,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A closed pipe is a failed write to report, not a signal that ends us unheard.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (parser.isSet(clipsOption)) {
+        if (const QString problem = clipFolderProblem(parser.value(clipsOption));
+            !problem.isEmpty()) {
+            std::fprintf(stderr, "ljudora-render: %s\n", qUtf8Printable(problem));
+            return 1;
+        }
+    }
+
     try {
         ClipFolder folder =
             parser.isSet(clipsOption) ? ClipFolder(parser.value(clipsOption)) : ClipFolder();
@@ -81,24 +132,39 @@ int main(int argc, char** argv)
         PlainTextBox box;
         TalkPass pass(state.cells(), box, noting);
 
+        std::vector<Skipped> skipped;
         for (const QString& text : parser.positionalArguments()) {
             noting.keys.clear();
+            noting.items.clear();
             box.setText(text);
             pass.run();
             printLine(noting.keys.join(QLatin1Char(' ')));
+            player.waitUntilDecoded(std::chrono::minutes(1));
+            skipped.push_back(skippedOf(text, noting.items));
         }
         if (!player.waitUntilIdle(std::chrono::minutes(10))) {
             std::fputs("ljudora-render: playback did not finish\n", stderr);
             return 1;
         }
-        if (const QString failure = player.outputFailure(); !failure.isEmpty()) {
+        // The file is closed before the exit code is decided: a failed close is a failure.
+        if (const QString failure = player.closeOutput(); !failure.isEmpty()) {
             std::fprintf(stderr, "ljudora-render: %s\n", qUtf8Printable(failure));
             return 1;
         }
         printLine(state.paper.text());
+        int code = 0;
+        for (const Skipped& s : skipped) {
+            if (s.skipped.isEmpty())
+                continue;
+            const bool all = static_cast<size_t>(s.skipped.size()) == s.clips;
+            std::fprintf(stderr, "ljudora-render: %s in \"%s\": %s\n",
+                         all ? "no clip could be played" : "skipped", qUtf8Printable(s.text),
+                         qUtf8Printable(s.skipped.join(QStringLiteral(", "))));
+            code = all ? 1 : std::max(code, 3);
+        }
+        return code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ljudora-render: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

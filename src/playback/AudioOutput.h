@@ -17,6 +17,9 @@ public:
     virtual void wake() = 0;
     // Until everything started so far has been written out. False on timeout.
     virtual bool waitUntilIdle(std::chrono::milliseconds timeout) = 0;
+    // Ends the output for good, the file closed; failure() then says whether all of it was
+    // written.
+    virtual void close() {}
     // The first error that lost output for good (a file that could not be written), or empty.
     virtual QString failure() const { return {}; }
 };

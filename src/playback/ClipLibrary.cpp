@@ -27,8 +27,9 @@ bool watchable(const QString& clipPath)
 
 } // namespace
 
-ClipLibrary::ClipLibrary(ClipFolder folder, std::function<void()> decoded)
-    : folder_(std::move(folder)), watch_(watchedFolders(folder_)), worker_(std::move(decoded))
+ClipLibrary::ClipLibrary(ClipFolder folder, std::function<void()> decoded, size_t cacheBytes)
+    : folder_(std::move(folder)), watch_(watchedFolders(folder_)), cacheBytes_(cacheBytes),
+      worker_(std::move(decoded))
 {
 }
 
@@ -46,13 +47,14 @@ ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
         return resolved.entry;
     if (!resolved.entry)
         resolved.watched = watchable(clipPath);
-    resolved.entry = resolve(clipPath, resolved.entry);
+    resolved.entry = resolve(clipPath, resolved);
     resolved.generation = generation_;
     return resolved.entry;
 }
 
-ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& last)
+ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, Resolved& resolved)
 {
+    const ClipEntryPtr& last = resolved.entry;
     ClipFolder::Opened file = folder_.open(clipPath);
     if (!file.fd) {
         if (last && !last->clip() && last->problem() == file.problem)
@@ -72,27 +74,64 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& l
     ::fstat(file.fd.get(), &st); // cannot fail on a descriptor open() has just checked
     const FileVersion version{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
                               st.st_size};
-    std::shared_ptr<DecodedClip>& decoded = decoded_[version];
-    if (!decoded) {
-        decoded = std::make_shared<DecodedClip>();
-        worker_.decode(std::move(file.fd), decoded, clipPath);
-    }
-    // The same path over the same file is the same item as before.
-    if (last && last->clip() == decoded.get())
+    // The same path over the same file is the same item as before, cached or not.
+    if (last && last->clip() && resolved.version == version)
         return last;
+    resolved.version = version;
+    auto [cached, isNew] = decoded_.try_emplace(version);
+    if (isNew) {
+        cached->second.clip = std::make_shared<DecodedClip>();
+        cached->second.use = uses_.insert(uses_.begin(), version);
+        worker_.decode(std::move(file.fd), cached->second.clip, clipPath);
+    } else {
+        uses_.splice(uses_.begin(), uses_, cached->second.use);
+    }
+    const std::shared_ptr<DecodedClip> decoded = cached->second.clip;
+    trimCache();
     return keep(std::make_shared<ClipEntry>(clipPath, decoded));
+}
+
+namespace {
+size_t bytesOf(const DecodedClip& clip)
+{
+    const ClipAudio* audio = clip.audio();
+    return audio ? audio->samples.size() * sizeof(float) : 0;
+}
+} // namespace
+
+size_t ClipLibrary::cachedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [version, cached] : decoded_)
+        bytes += bytesOf(*cached.clip);
+    return bytes;
+}
+
+// Drops the versions used longest ago beyond the budget; the one used last always stays.
+void ClipLibrary::trimCache()
+{
+    size_t bytes = cachedBytes();
+    while (bytes > cacheBytes_ && uses_.size() > 1) {
+        const auto oldest = decoded_.find(uses_.back());
+        bytes -= bytesOf(*oldest->second.clip);
+        decoded_.erase(oldest);
+        uses_.pop_back();
+    }
 }
 
 ClipEntryPtr ClipLibrary::keep(ClipEntryPtr entry)
 {
-    made_.insert(entry.get());
-    kept_.push_back(entry);
+    // Entries that nobody holds any more are forgotten as new ones come.
+    for (auto it = made_.begin(); it != made_.end();)
+        it = it->second.expired() ? made_.erase(it) : std::next(it);
+    made_[entry.get()] = entry;
     return entry;
 }
 
 bool ClipLibrary::owns(const ClipEntry& entry) const
 {
-    return made_.contains(&entry);
+    const auto it = made_.find(&entry);
+    return it != made_.end() && !it->second.expired();
 }
 
 bool ClipLibrary::waitUntilDecoded(std::chrono::milliseconds timeout)

@@ -37,10 +37,10 @@ MediaItemPtr ClipPlayer::newMedia(const QString& path)
 
 void ClipPlayer::appendItem(const MediaItemPtr& item)
 {
-    const auto* entry = dynamic_cast<const ClipEntry*>(item.get());
+    auto entry = std::dynamic_pointer_cast<const ClipEntry>(item);
     if (!entry || !library_.owns(*entry))
         throw PlayerError(QStringLiteral("appendItem: not an item of this player"));
-    queue_.append(entry);
+    queue_.append(std::move(entry));
 }
 
 void ClipPlayer::clear()

@@ -51,6 +51,13 @@ public:
     bool waitUntilDecoded(std::chrono::milliseconds timeout);
     // Why output was lost for good (a WAV file that could not be written), else empty.
     QString outputFailure() const { return output_->failure(); }
+    // Ends the output for good (a WAV file is closed) and says why not all of it was written,
+    // or empty.
+    QString closeOutput()
+    {
+        output_->close();
+        return output_->failure();
+    }
 
     // Offline rendering, for an OutputTarget::offline() player.
     PlaybackQueue& queue() { return queue_; }

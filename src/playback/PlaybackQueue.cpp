@@ -20,12 +20,12 @@ long long lengthOf(const ClipEntry* entry)
 
 PlaybackQueue::PlaybackQueue() = default;
 
-void PlaybackQueue::append(const ClipEntry* entry)
+void PlaybackQueue::append(ClipEntryPtr entry)
 {
     // No changed(): appending is the talk pass's hot path, and the new length is news with the
     // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
-    items_.push_back(entry);
+    items_.push_back(std::move(entry));
 }
 
 void PlaybackQueue::clear()
@@ -43,7 +43,7 @@ void PlaybackQueue::clear()
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
-        // The history keeps its entries: the library that made them outlives the queue.
+        // The history keeps its entries (shared), for a rewind over the fade.
         for (Span& span : history_)
             span.item = noItem;
         if (sounding || pendingCut_ != Cut::None)
@@ -362,7 +362,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true;
                 break;
             }
-            const ClipEntry* entry = items_[cursor_];
+            const ClipEntryPtr& entry = items_[cursor_];
             if (!entry->ready()) {
                 waiting = true;
                 break;
@@ -412,13 +412,13 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
 
 bool PlaybackQueue::waitForClip(std::chrono::milliseconds timeout) const
 {
-    const ClipEntry* next = nullptr;
+    ClipEntryPtr next;
     {
         std::lock_guard lock(mutex_);
         if (activity_ == Activity::Playing && cursor_ < items_.size())
             next = items_[cursor_];
     }
-    // The library keeps the entry alive even if a clear takes it off the playlist meanwhile.
+    // Held here, the entry lives on even if a clear takes it off the playlist meanwhile.
     return !next || next->waitUntilReady(timeout);
 }
 
@@ -428,7 +428,7 @@ size_t PlaybackQueue::quietFramesAhead(size_t limit) const
     std::lock_guard lock(mutex_);
     if (activity_ != Activity::Playing || clipDelay_ > 0 || cursor_ >= items_.size())
         return 0;
-    const ClipEntry* entry = items_[cursor_];
+    const ClipEntry* entry = items_[cursor_].get();
     if (!entry->ready() || !entry->playable())
         return 0;
     const std::vector<float>& samples = entry->audio()->samples;
@@ -449,7 +449,7 @@ bool PlaybackQueue::nextClipPending() const
 void PlaybackQueue::countDecodedLocked() const
 {
     while (framesBefore_.size() <= items_.size()) {
-        const ClipEntry* entry = items_[framesBefore_.size() - 1];
+        const ClipEntry* entry = items_[framesBefore_.size() - 1].get();
         if (!entry->ready())
             break;
         framesBefore_.push_back(framesBefore_.back() + lengthOf(entry));

@@ -23,9 +23,9 @@ class PlaybackQueue : public QObject
 public:
     PlaybackQueue();
 
-    // The queue does not own its entries: the ClipLibrary that made them keeps every entry
-    // as long as it lives, and outlives the queue.
-    void append(const ClipEntry* entry);
+    // The queue shares its entries: a clip stays decoded while it is queued or may still be
+    // rendered again (rewound), however the library's cache has moved on.
+    void append(ClipEntryPtr entry);
     // Empties the playlist. A clip sounding at that moment fades out within a few
     // milliseconds instead of playing on, so a clear is heard at once.
     void clear();
@@ -119,9 +119,9 @@ private:
     // One run of rendered frames, enough to render them again from any frame inside.
     struct Span
     {
-        const ClipEntry* entry = nullptr; // null: silence
-        size_t item = 0;                  // playlist index; for a fade-out, none
-        size_t offset = 0;                // first sample of entry
+        ClipEntryPtr entry; // null: silence
+        size_t item = 0;    // playlist index; for a fade-out, none
+        size_t offset = 0;  // first sample of entry
         size_t frames = 0;
         size_t rampDone = 0; // fade frames done at the start
         bool fadingOut = false;
@@ -144,7 +144,7 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable becameInactive_;
-    std::vector<const ClipEntry*> items_;
+    std::vector<ClipEntryPtr> items_;
     size_t cursor_ = 0; // first item not finished
     size_t offset_ = 0; // samples of items_[cursor_] already rendered
     // framesBefore_[i]: the frames of items_[0..i), as far as their clips are decoded (a clip
@@ -153,7 +153,7 @@ private:
     PlaybackStatus::Activity activity_ = PlaybackStatus::Activity::Stopped;
     bool ranOut_ = false; // stopped because every item was rendered, not by a command
 
-    const ClipEntry* fading_ = nullptr; // the clip cut off by a clear, until its fade is done
+    ClipEntryPtr fading_; // the clip cut off by a clear, until its fade is done
     size_t fadeOffset_ = 0;
     size_t fadeDone_ = 0;
     size_t fadeInDone_ = fadeFrames; // fade-in after resuming mid-clip; fadeFrames: none

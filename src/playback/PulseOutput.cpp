@@ -43,6 +43,12 @@ constexpr auto leadIn = std::chrono::milliseconds(10);
 // rewrite gets a lead-in of silence too.
 constexpr auto rewriteMargin = std::chrono::milliseconds(2);
 constexpr auto rewriteLeadIn = std::chrono::milliseconds(10);
+// A cut's fade starts at least this far past the frame being heard: the rewrite must reach the
+// sink before it mixes the fade's first frame, and on a busy machine the server can take tens
+// of milliseconds to get it there (on two loaded cores a cut 2 ms past what the sink had mixed
+// lost its fade, a click, in about one run of the sound-server test in twenty). Starting later
+// costs only a cut heard that much later; no listener tells 12 ms from 40 ms.
+constexpr auto cutAhead = std::chrono::milliseconds(30);
 // How long the stream stays uncorked after the queue ran dry: everything buffered is heard,
 // and a pass that follows soon starts without uncorking.
 constexpr auto lingerAfterLastClip = serverBuffer + std::chrono::milliseconds(500);
@@ -348,7 +354,8 @@ struct PulseSession
         // take all of that back loses it: a fade-out starts beyond it, and a pass that starts
         // puts only silence there and its first clip beyond.
         const size_t mixed = timing ? mixedBeforeWriteLands(*timing) : 0;
-        const size_t keep = owner.queue_.cutFades() ? mixed + margin : margin;
+        const size_t keep =
+            owner.queue_.cutFades() ? std::max(mixed + margin, framesFor(cutAhead)) : margin;
         bool passStarts = false;
         const size_t takenBack =
             owner.queue_.rewind(unheard > keep ? unheard - keep : 0, &passStarts);

@@ -6,61 +6,51 @@
 
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <sndfile.h>
 
 namespace ljudora {
 
 namespace {
-constexpr int bytesPerSample = 2;
+constexpr int bytesPerFrame = 2 * outputChannels;
 
-void put16(unsigned char* p, std::uint16_t v)
+QString sndfileError(SNDFILE* file)
 {
-    p[0] = v & 0xff;
-    p[1] = v >> 8;
-}
-void put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = (v >> (8 * i)) & 0xff;
-}
-
-std::array<unsigned char, 44> header(unsigned long long dataBytes)
-{
-    const auto data =
-        static_cast<std::uint32_t>(std::min<unsigned long long>(dataBytes, 0xffffffd0u));
-    std::array<unsigned char, 44> bytes{};
-    unsigned char* h = bytes.data();
-    std::memcpy(h, "RIFF", 4);
-    put32(h + 4, 36 + data);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(h + 16, 16);
-    put16(h + 20, 1); // PCM
-    put16(h + 22, outputChannels);
-    put32(h + 24, outputRate);
-    put32(h + 28, outputRate * outputChannels * bytesPerSample);
-    put16(h + 32, outputChannels * bytesPerSample);
-    put16(h + 34, 8 * bytesPerSample);
-    std::memcpy(h + 36, "data", 4);
-    put32(h + 40, data);
-    return bytes;
+    return QString::fromLocal8Bit(sf_strerror(file));
 }
 } // namespace
 
-WavFileOutput::WavFileOutput(const QString& path, PlaybackQueue& queue)
-    : queue_(queue), path_(path), file_(std::fopen(QFile::encodeName(path).constData(), "w+b"))
+void WavFileOutput::SndfileCloser::operator()(sf_private_tag* file) const
 {
+    sf_close(file);
+}
+
+WavFileOutput::WavFileOutput(const QString& path, PlaybackQueue& queue) : queue_(queue), path_(path)
+{
+    SF_INFO info{};
+    info.samplerate = outputRate;
+    info.channels = outputChannels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    // libsndfile opens the file write-only (so a closed pipe is an error, never a wait) and
+    // refuses a pipe for WAV, whose header is written last.
+    file_.reset(sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info));
     if (!file_)
-        throw PlayerError(QStringLiteral("cannot write %1: %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    const auto h = header(0);
-    writeOrFail(h.data(), h.size());
+        throw PlayerError(QStringLiteral("cannot write %1: %2").arg(path, sndfileError(nullptr)));
     thread_ = std::thread([this] { run(); });
 }
 
 WavFileOutput::~WavFileOutput()
+{
+    // Nobody is left to ask failure() after this: a close that fails says so itself.
+    const bool failedBefore = failed_;
+    close();
+    if (failed_ && !failedBefore)
+        std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(failure()));
+}
+
+void WavFileOutput::close()
 {
     {
         std::lock_guard lock(mutex_);
@@ -68,14 +58,13 @@ WavFileOutput::~WavFileOutput()
     }
     quitNow_ = true;
     changed_.notify_all();
-    thread_.join();
-    finishHeader();
-    // Nobody is left to ask failure() after this: a close that fails says so itself.
-    const bool failedBefore = failed_;
-    if (std::fclose(file_.release()) != 0)
-        fail("close");
-    if (failed_ && !failedBefore)
-        std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(failure()));
+    if (thread_.joinable())
+        thread_.join();
+    if (!file_)
+        return;
+    if (const int error = sf_close(file_.release()); error != 0)
+        fail(QStringLiteral("cannot close %1: %2")
+                 .arg(path_, QString::fromLocal8Bit(sf_error_number(error))));
 }
 
 QString WavFileOutput::failure() const
@@ -84,21 +73,12 @@ QString WavFileOutput::failure() const
     return failure_;
 }
 
-void WavFileOutput::fail(const char* what)
+void WavFileOutput::fail(const QString& why)
 {
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
     std::lock_guard lock(mutex_);
     if (failure_.isEmpty())
-        failure_ = QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(what), path_, why);
+        failure_ = why;
     failed_ = true;
-}
-
-void WavFileOutput::writeOrFail(const void* data, size_t bytes)
-{
-    if (failed_)
-        return;
-    if (std::fwrite(data, 1, bytes, file_.get()) != bytes)
-        fail("write");
 }
 
 void WavFileOutput::wake()
@@ -137,7 +117,7 @@ void WavFileOutput::run()
             if (r.waitingForClip)
                 queue_.waitForClip(std::chrono::milliseconds(100));
         }
-        finishHeader();
+        updateHeader();
         lock.lock();
         busy_ = false;
         changed_.notify_all();
@@ -146,34 +126,34 @@ void WavFileOutput::run()
 
 void WavFileOutput::writeFrames(const float* interleaved, size_t frames)
 {
+    if (failed_ || frames == 0)
+        return;
+    // Refused before it is written: a header past 4 GiB would wrap and misstate the file.
+    if (dataBytes_ + frames * bytesPerFrame > maxDataBytes)
+        return fail(QStringLiteral("cannot write %1: a WAV file holds at most 4 GiB").arg(path_));
     std::int16_t pcm[1024 * outputChannels];
     for (size_t done = 0; done < frames;) {
         const size_t n = std::min<size_t>(frames - done, 1024);
         for (size_t i = 0; i < n * outputChannels; ++i) {
             const float s = std::clamp(interleaved[done * outputChannels + i], -1.0f, 1.0f);
-            const long v = std::lround(s * 32767.0f);
-            const auto sample = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-            unsigned char* p = reinterpret_cast<unsigned char*>(&pcm[i]);
-            put16(p, sample);
+            pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
         }
-        writeOrFail(pcm, n * outputChannels * bytesPerSample);
-        dataBytes_ += n * outputChannels * bytesPerSample;
+        if (sf_writef_short(file_.get(), pcm, static_cast<sf_count_t>(n)) !=
+            static_cast<sf_count_t>(n))
+            return fail(
+                QStringLiteral("cannot write %1: %2").arg(path_, sndfileError(file_.get())));
+        dataBytes_ += n * bytesPerFrame;
         done += n;
     }
 }
 
-void WavFileOutput::finishHeader()
+void WavFileOutput::updateHeader()
 {
     if (failed_)
         return;
-    const auto h = header(dataBytes_);
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0)
-        return fail("seek in");
-    writeOrFail(h.data(), h.size());
-    if (std::fseek(file_.get(), 0, SEEK_END) != 0)
-        return fail("seek in");
-    if (!failed_ && std::fflush(file_.get()) != 0)
-        fail("write");
+    sf_command(file_.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    if (sf_error(file_.get()) != SF_ERR_NO_ERROR)
+        fail(QStringLiteral("cannot write %1: %2").arg(path_, sndfileError(file_.get())));
 }
 
 } // namespace ljudora
