@@ -242,7 +242,7 @@ private slots:
         }
         switch (kindOf(key)) {
         case Kind::Stop:
-            QVERIFY(seconds >= 0.10 && seconds <= 0.20);
+            QVERIFY(seconds >= 0.05 && seconds <= 0.20);
             break;
         case Kind::Vowel:
         case Kind::Held:

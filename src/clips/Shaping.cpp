@@ -93,6 +93,13 @@ void trimSilence(MonoAudio& audio, double rangeDb, double keepMs)
                                        audio.samples.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+void skipStart(MonoAudio& audio, double skipMs)
+{
+    const std::size_t skip = std::min(audio.samples.size(), samplesFor(audio, skipMs));
+    audio.samples.erase(audio.samples.begin(),
+                        audio.samples.begin() + static_cast<std::ptrdiff_t>(skip));
+}
+
 void capLength(MonoAudio& audio, double maxSeconds)
 {
     if (maxSeconds <= 0)

@@ -16,6 +16,9 @@ void removeDc(MonoAudio& audio, double cutoffHz = 60.0);
 // side.
 void trimSilence(MonoAudio& audio, double rangeDb = 40.0, double keepMs = 5.0);
 
+// Drops the first skipMs (all of a shorter clip).
+void skipStart(MonoAudio& audio, double skipMs);
+
 // Keeps at most maxSeconds (from the start); 0 keeps everything.
 void capLength(MonoAudio& audio, double maxSeconds);
 

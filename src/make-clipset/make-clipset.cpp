@@ -2,7 +2,10 @@
 // espeak-ng, put through the clip pipeline of src/clips/ (the same one teachers' recordings go
 // through) and encoded as KEY.mp3.
 //   ljudora-make-clipset TABLE OUTDIR [--report]
-// --report prints each clip's length, loudness and peak. The same table gives the same bytes:
+// Voice variants of our own (pitch, formants) lie in espeak-variants/ beside the table; a row
+// names one as voice=sv+NAME.
+// --report prints each clip's length, loudness, peak, steadiness and deepest dip, the f0 of a
+// voiced clip and a stop's release and voicing. The same table gives the same bytes:
 // nothing depends on time, order of work or the machine's state.
 
 #include "AudioFile.h"
@@ -10,10 +13,13 @@
 #include "ClipPipeline.h"
 #include "Measure.h"
 #include "Mp3Encoder.h"
+#include "Pitch.h"
+#include "StopTiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,6 +62,10 @@ void apply(RowSettings& row, const QString& words, int line)
             row.speed = value.toInt(&ok);
         else if (name == QLatin1String("cap"))
             row.clip.maxSeconds = value.toDouble(&ok);
+        else if (name == QLatin1String("skip"))
+            row.clip.skipMs = value.toDouble(&ok);
+        else if (name == QLatin1String("release"))
+            row.clip.afterReleaseMs = value.toDouble(&ok);
         else if (name == QLatin1String("in"))
             row.clip.fadeInMs = value.toDouble(&ok);
         else if (name == QLatin1String("out"))
@@ -71,14 +81,44 @@ void apply(RowSettings& row, const QString& words, int line)
     }
 }
 
-MonoAudio speak(const QString& input, const RowSettings& row, const QString& workDir)
+// espeak-ng finds variants only in its data folder's voices/!v/. We give it one of our own:
+// the system's data, linked entry by entry, with our variants as the only ones.
+QString espeakDataWithVariants(const QString& variantDir, const QString& workDir)
+{
+    QProcess version;
+    version.start(QStringLiteral("espeak-ng"), {QStringLiteral("--version")});
+    if (!version.waitForFinished(30000) || version.exitCode() != 0)
+        fail(QStringLiteral("espeak-ng --version failed"));
+    const QString text = QString::fromLocal8Bit(version.readAllStandardOutput());
+    const qsizetype at = text.indexOf(QLatin1String("Data at: "));
+    if (at < 0)
+        fail(QStringLiteral("espeak-ng did not say where its data is"));
+    const QString system = text.mid(at + 9).trimmed();
+    const QString root = workDir + QStringLiteral("/espeak");
+    const QString data = root + QStringLiteral("/espeak-ng-data");
+    const QString variants = data + QStringLiteral("/voices/!v");
+    if (!QDir().mkpath(variants))
+        fail(QStringLiteral("cannot make %1").arg(variants));
+    for (const QString& entry :
+         QDir(system).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+        if (entry != QLatin1String("voices") &&
+            !QFile::link(system + '/' + entry, data + '/' + entry))
+            fail(QStringLiteral("cannot link %1").arg(entry));
+    for (const QString& name : QDir(variantDir).entryList(QDir::Files, QDir::Name))
+        if (!QFile::copy(variantDir + '/' + name, variants + '/' + name))
+            fail(QStringLiteral("cannot copy the variant %1").arg(name));
+    return root;
+}
+
+MonoAudio speak(const QString& input, const RowSettings& row, const QString& workDir,
+                const QString& espeakPath)
 {
     const QString wav = workDir + QStringLiteral("/spoken.wav");
     QProcess espeak;
     espeak.start(QStringLiteral("espeak-ng"),
-                 {QStringLiteral("-v"), row.voice, QStringLiteral("-p"), QString::number(row.pitch),
-                  QStringLiteral("-s"), QString::number(row.speed), QStringLiteral("-w"), wav,
-                  input});
+                 {QStringLiteral("--path=") + espeakPath, QStringLiteral("-v"), row.voice,
+                  QStringLiteral("-p"), QString::number(row.pitch), QStringLiteral("-s"),
+                  QString::number(row.speed), QStringLiteral("-w"), wav, input});
     if (!espeak.waitForFinished(30000) || espeak.exitStatus() != QProcess::NormalExit ||
         espeak.exitCode() != 0)
         fail(QStringLiteral("espeak-ng failed on \"%1\": %2")
@@ -96,10 +136,19 @@ MonoAudio silence(double seconds)
 void write(const QString& outDir, const QString& key, const MonoAudio& clip, bool report)
 {
     writeClip(QFile::encodeName(outDir + '/' + key + QStringLiteral(".mp3")).toStdString(), clip);
-    if (report)
-        std::printf("%-3s %6.3f s  %7.2f LU  peak %6.2f dBFS  range %5.1f dB\n",
-                    key.toUtf8().constData(), clip.seconds(), loudness(clip),
-                    samplePeakDb(clip.samples), frameLevelRangeDb(clip));
+    if (!report)
+        return;
+    std::printf("%-3s %6.3f s  %7.2f LU  peak %6.2f dBFS  range %5.1f dB  dip %4.1f dB",
+                key.toUtf8().constData(), clip.seconds(), loudness(clip),
+                samplePeakDb(clip.samples), frameLevelRangeDb(clip), deepestDipDb(clip));
+    if (QStringLiteral("bdgkpqt").contains(key) && key.size() == 1) {
+        const StopTiming stop = stopTiming(clip);
+        std::printf("  release %5.1f ms  voiced %4.1f ms before, %4.1f ms after", stop.releaseMs,
+                    stop.voicedBeforeReleaseMs, stop.voicedAfterReleaseMs);
+    } else if (const double f0 = medianF0(clip); f0 > 0) {
+        std::printf("  f0 %5.1f Hz", f0);
+    }
+    std::printf("\n");
 }
 
 void make(const QString& tablePath, const QString& outDir, bool report)
@@ -112,6 +161,9 @@ void make(const QString& tablePath, const QString& outDir, bool report)
     QTemporaryDir work;
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
+
+    const QString espeakPath = espeakDataWithVariants(
+        QFileInfo(tablePath).absolutePath() + QStringLiteral("/espeak-variants"), work.path());
 
     RowSettings defaults;
     QStringList made;
@@ -142,7 +194,7 @@ void make(const QString& tablePath, const QString& outDir, bool report)
                 fail(QStringLiteral("line %1: bad pause").arg(line));
         } else {
             try {
-                clip = processClip(speak(sound, row, work.path()), row.clip);
+                clip = processClip(speak(sound, row, work.path(), espeakPath), row.clip);
             } catch (const ClipError& e) {
                 fail(QStringLiteral("line %1 (%2): %3").arg(line).arg(key, e.what()));
             }
