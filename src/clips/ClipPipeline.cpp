@@ -41,6 +41,8 @@ MonoAudio processClip(const MonoAudio& recording, const ClipSettings& settings)
     if (clip.samples.empty())
         throw ClipError(ClipError::Kind::Silent, "silent: no sound in the recording");
     skipStart(clip, settings.skipMs);
+    if (settings.holdSeconds > 0)
+        holdTo(clip, settings.holdSeconds);
     capLength(clip, settings.maxSeconds);
     if (settings.afterReleaseMs > 0) {
         const double release = releaseMs(clip);

@@ -22,6 +22,7 @@ struct ClipSettings
     double trimRangeDb = 40.0; // silence: frames this far below the loudest one
     double trimKeepMs = 0.0;   // margin kept before the first and after the last sound
     double skipMs = 0.0;       // cut from the start after trimming (a synthesiser's onset)
+    double holdSeconds = 0.0;  // held sounds: lengthened to this (holdTo() in Shaping.h)
     double maxSeconds = 0.0;   // length cap after trimming (stops); 0: none
     double afterReleaseMs = 0; // stops: keep this much after the release (StopTiming.h); 0: all
     double fadeInMs = 5.0;     // raised cosine

@@ -217,8 +217,8 @@ namespace ljudora::clips {
 
 double deepestDipDb(const MonoAudio& audio, double skipMs)
 {
-    const auto frame = static_cast<std::size_t>(audio.rate / 100);
-    const auto hop = frame / 2;
+    const auto frame = static_cast<std::size_t>(audio.rate / 50);
+    const auto hop = frame / 4;
     const auto skip = static_cast<std::size_t>(skipMs * audio.rate / 1000);
     const auto& s = audio.samples;
     if (hop == 0 || s.size() < 2 * skip + frame)

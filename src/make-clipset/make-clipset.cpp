@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -64,6 +65,8 @@ void apply(RowSettings& row, const QString& words, int line)
             row.clip.maxSeconds = value.toDouble(&ok);
         else if (name == QLatin1String("skip"))
             row.clip.skipMs = value.toDouble(&ok);
+        else if (name == QLatin1String("hold"))
+            row.clip.holdSeconds = value.toDouble(&ok);
         else if (name == QLatin1String("release"))
             row.clip.afterReleaseMs = value.toDouble(&ok);
         else if (name == QLatin1String("in"))
@@ -145,7 +148,8 @@ void write(const QString& outDir, const QString& key, const MonoAudio& clip, boo
         const StopTiming stop = stopTiming(clip);
         std::printf("  release %5.1f ms  voiced %4.1f ms before, %4.1f ms after", stop.releaseMs,
                     stop.voicedBeforeReleaseMs, stop.voicedAfterReleaseMs);
-    } else if (const double f0 = medianF0(clip); f0 > 0) {
+    } else if (const double f0 = medianF0(clip);
+               f0 > 0 && !QStringLiteral("cfhsxz").contains(key)) {
         std::printf("  f0 %5.1f Hz", f0);
     }
     std::printf("\n");
@@ -167,6 +171,7 @@ void make(const QString& tablePath, const QString& outDir, bool report)
 
     RowSettings defaults;
     QStringList made;
+    std::map<QString, MonoAudio> clipsMade;
     QTextStream in(&table);
     in.setEncoding(QStringConverter::Utf8);
     int line = 0;
@@ -192,6 +197,28 @@ void make(const QString& tablePath, const QString& outDir, bool report)
             clip = silence(sound.mid(6).toDouble(&ok));
             if (!ok)
                 fail(QStringLiteral("line %1: bad pause").arg(line));
+        } else if (sound.startsWith(QLatin1String("join "))) {
+            // Clips made above, back to back: x is the k clip's burst into the s.
+            MonoAudio joined;
+            for (const QString& part : sound.mid(5).split(' ', Qt::SkipEmptyParts)) {
+                const auto found = clipsMade.find(part);
+                if (found == clipsMade.end())
+                    fail(QStringLiteral("line %1: no clip \"%2\" above").arg(line).arg(part));
+                // Without the padding: one sound runs into the next.
+                const std::vector<float>& piece = found->second.samples;
+                const auto first =
+                    std::find_if(piece.begin(), piece.end(), [](float v) { return v != 0.0f; });
+                const auto last = std::find_if(piece.rbegin(), piece.rend(), [](float v) {
+                                      return v != 0.0f;
+                                  }).base();
+                if (first < last)
+                    joined.samples.insert(joined.samples.end(), first, last);
+            }
+            try {
+                clip = processClip(joined, row.clip);
+            } catch (const ClipError& e) {
+                fail(QStringLiteral("line %1 (%2): %3").arg(line).arg(key, e.what()));
+            }
         } else {
             try {
                 clip = processClip(speak(sound, row, work.path(), espeakPath), row.clip);
@@ -200,6 +227,7 @@ void make(const QString& tablePath, const QString& outDir, bool report)
             }
         }
         write(outDir, key, clip, report);
+        clipsMade[key] = clip;
         made << key + QStringLiteral(".mp3");
         // An upper-case letter sounds like its lower-case one: the same bytes.
         const QString upper = key.toUpper();
