@@ -12,14 +12,6 @@ constexpr double highestHz = 400.0;
 constexpr double voicedCorrelation = 0.5;
 constexpr double voicedRangeDb = 35.0;
 
-double energy(const std::vector<float>& s, std::size_t from, std::size_t n)
-{
-    double e = 0;
-    for (std::size_t i = from; i < from + n; ++i)
-        e += static_cast<double>(s[i]) * s[i];
-    return e;
-}
-
 } // namespace
 
 std::vector<PitchFrame> pitchTrack(const MonoAudio& audio, double stepMs, double windowMs)
@@ -33,14 +25,21 @@ std::vector<PitchFrame> pitchTrack(const MonoAudio& audio, double stepMs, double
     const auto maxLag = static_cast<std::size_t>(audio.rate / lowestHz);
     if (window == 0 || s.size() < window)
         return frames;
+    // Running sums of squares: a window's energy at any lag in constant time.
+    std::vector<double> squares(s.size() + 1, 0.0);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        squares[i + 1] = squares[i] + static_cast<double>(s[i]) * s[i];
+    const auto energy = [&](std::size_t from, std::size_t n) {
+        return std::max(0.0, squares[from + n] - squares[from]);
+    };
     double loudest = 0;
     for (std::size_t at = 0; at + window <= s.size(); at += step)
-        loudest = std::max(loudest, energy(s, at, window));
+        loudest = std::max(loudest, energy(at, window));
     const double floor = loudest * std::pow(10.0, -voicedRangeDb / 10);
     for (std::size_t at = 0; at + window <= s.size(); at += step) {
         PitchFrame frame;
         frame.timeMs = (static_cast<double>(at) + window / 2.0) * 1000.0 / audio.rate;
-        const double e0 = energy(s, at, window);
+        const double e0 = energy(at, window);
         // Near the end the lags run out of signal: only those that fit.
         const std::size_t lagLimit = std::min(maxLag, s.size() - window - at);
         if (e0 > floor && e0 > 0 && lagLimit >= 2 * minLag) {
@@ -50,7 +49,7 @@ std::vector<PitchFrame> pitchTrack(const MonoAudio& audio, double stepMs, double
                 double r = 0;
                 for (std::size_t i = at; i < at + window; ++i)
                     r += static_cast<double>(s[i]) * s[i + lag];
-                const double el = energy(s, at + lag, window);
+                const double el = energy(at + lag, window);
                 const double c = el > 0 ? r / std::sqrt(e0 * el) : 0;
                 if (c > best) {
                     best = c;
@@ -62,7 +61,7 @@ std::vector<PitchFrame> pitchTrack(const MonoAudio& audio, double stepMs, double
                 double r = 0;
                 for (std::size_t i = at; i < at + window; ++i)
                     r += static_cast<double>(s[i]) * s[i + lag];
-                const double el = energy(s, at + lag, window);
+                const double el = energy(at + lag, window);
                 const double c = el > 0 ? r / std::sqrt(e0 * el) : 0;
                 double prev = 0, next = 0;
                 if (c >= 0.9 * best) {
