@@ -9,6 +9,7 @@
 #include "Measure.h"
 #include "Pitch.h"
 #include "StopTiming.h"
+#include "VowelTargets.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace ljudora;
 using clips::MonoAudio;
@@ -257,6 +259,30 @@ private slots:
             QVERIFY(seconds >= 0.20 && seconds <= 0.80);
             break;
         }
+    }
+
+    void vowelsAreWhereSwedishPutsThem_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* k : {"a", "e", "é", "i", "o", "u", "y", "å", "ä", "ö"})
+            QTest::newRow(k) << QString::fromUtf8(k);
+    }
+
+    // Each vowel within 1 Bark (F1, F2) of Fant's long-vowel mean for Swedish men, and nearer
+    // to it than to any other Swedish long vowel (o is [uː], not å's [oː]).
+    void vowelsAreWhereSwedishPutsThem()
+    {
+        QFETCH(QString, key);
+        const clips::Formants f = clips::vowelFormants(decoded(key));
+        const clips::VowelTarget* target = clips::vowelTarget(key.toStdString());
+        QVERIFY(target);
+        const double distance = clips::barkDistance(f, target->formants);
+        const clips::VowelTarget& nearest = clips::nearestLongVowel(f);
+        qInfo("%s: F1/F2/F3 %.0f/%.0f/%.0f Hz, %.2f Bark from [%s], nearest [%s]", qPrintable(key),
+              f.f1, f.f2, f.f3, distance, std::string(target->ipa).c_str(),
+              std::string(nearest.ipa).c_str());
+        QVERIFY2(distance <= 1.0, qPrintable(figure(distance)));
+        QCOMPARE(std::string(nearest.ipa), std::string(target->ipa));
     }
 
     void stopsAreBurstsWithoutAVowel_data()

@@ -5,7 +5,8 @@
 // Voice variants of our own (pitch, formants) lie in espeak-variants/ beside the table; a row
 // names one as voice=sv+NAME.
 // --report prints each clip's length, loudness, peak, steadiness and deepest dip, the f0 of a
-// voiced clip and a stop's release and voicing. The same table gives the same bytes:
+// voiced clip, a vowel's formants and distance to its Swedish target, and a stop's release and
+// voicing. The same table gives the same bytes:
 // nothing depends on time, order of work or the machine's state.
 
 #include "AudioFile.h"
@@ -15,6 +16,7 @@
 #include "Mp3Encoder.h"
 #include "Pitch.h"
 #include "StopTiming.h"
+#include "VowelTargets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 using namespace ljudora::clips;
 
@@ -144,6 +147,13 @@ void write(const QString& outDir, const QString& key, const MonoAudio& clip, boo
     std::printf("%-3s %6.3f s  %7.2f LU  peak %6.2f dBFS  range %5.1f dB  dip %4.1f dB",
                 key.toUtf8().constData(), clip.seconds(), loudness(clip),
                 samplePeakDb(clip.samples), frameLevelRangeDb(clip), deepestDipDb(clip));
+    if (const VowelTarget* target = vowelTarget(key.toStdString())) {
+        const Formants f = vowelFormants(clip);
+        const VowelTarget& nearest = nearestLongVowel(f);
+        std::printf("  F1/F2/F3 %4.0f/%4.0f/%4.0f Hz  %.2f Bark from [%s]  nearest [%s]", f.f1,
+                    f.f2, f.f3, barkDistance(f, target->formants), std::string(target->ipa).c_str(),
+                    std::string(nearest.ipa).c_str());
+    }
     if (QStringLiteral("bdgkpqt").contains(key) && key.size() == 1) {
         const StopTiming stop = stopTiming(clip);
         std::printf("  release %5.1f ms  voiced %4.1f ms before, %4.1f ms after", stop.releaseMs,
