@@ -1,11 +1,15 @@
 // The shipped clip set, decoded by the player's own decoder: every key is there, the letters are
 // equally loud under the peak ceiling, every end is a fade without a step, held sounds are
-// steady, and the same table makes the same files.
+// steady, stops are bursts without a vowel, the voiced clips share one pitch, and the same
+// table makes the same files.
 
 #include "ClipCheck.h"
 #include "ClipFolder.h"
 #include "ClipPipeline.h"
 #include "Measure.h"
+#include "Pitch.h"
+#include "StopTiming.h"
+#include "VowelTargets.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 
@@ -17,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace ljudora;
 using clips::MonoAudio;
@@ -193,7 +198,8 @@ private slots:
     }
 
     // Silence at both ends but not much of it, a fall of at least 2.5 ms into it, a rise of at
-    // least 1 ms out of it where the sound itself starts softly (vowels, held sounds), and no DC.
+    // least 1 ms out of it where the sound itself starts softly (vowels, held sounds, digits),
+    // and no DC.
     void everyEndIsAFadeFromSilence()
     {
         QFETCH(QString, key);
@@ -212,7 +218,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 / %2 ms")
                                 .arg(figure(trimmed.leadingMs), figure(trimmed.trailingMs))));
         QVERIFY(shape.fallMs >= 2.5);
-        if (kindOf(key) == Kind::Vowel || kindOf(key) == Kind::Held)
+        if (kindOf(key) == Kind::Vowel || kindOf(key) == Kind::Held || digitKeys().contains(key))
             QVERIFY(shape.riseMs >= 1.0);
         QVERIFY(dc <= 0.05);
         // What `ljudora-clips check` says of it.
@@ -242,7 +248,7 @@ private slots:
         }
         switch (kindOf(key)) {
         case Kind::Stop:
-            QVERIFY(seconds >= 0.10 && seconds <= 0.20);
+            QVERIFY(seconds >= 0.05 && seconds <= 0.20);
             break;
         case Kind::Vowel:
         case Kind::Held:
@@ -253,6 +259,119 @@ private slots:
             QVERIFY(seconds >= 0.20 && seconds <= 0.80);
             break;
         }
+    }
+
+    void vowelsAreWhereSwedishPutsThem_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* k : {"a", "e", "é", "i", "o", "u", "y", "å", "ä", "ö"})
+            QTest::newRow(k) << QString::fromUtf8(k);
+    }
+
+    // Each vowel within 1 Bark (F1, F2) of Fant's long-vowel mean for Swedish men, and nearer
+    // to it than to any other Swedish long vowel (o is [uː], not å's [oː]).
+    void vowelsAreWhereSwedishPutsThem()
+    {
+        QFETCH(QString, key);
+        const clips::Formants f = clips::vowelFormants(decoded(key));
+        const clips::VowelTarget* target = clips::vowelTarget(key.toStdString());
+        QVERIFY(target);
+        const double distance = clips::barkDistance(f, target->formants);
+        const clips::VowelTarget& nearest = clips::nearestLongVowel(f);
+        qInfo("%s: F1/F2/F3 %.0f/%.0f/%.0f Hz, %.2f Bark from [%s], nearest [%s]", qPrintable(key),
+              f.f1, f.f2, f.f3, distance, std::string(target->ipa).c_str(),
+              std::string(nearest.ipa).c_str());
+        QVERIFY2(distance <= 1.0, qPrintable(figure(distance)));
+        QCOMPARE(std::string(nearest.ipa), std::string(target->ipa));
+    }
+
+    void stopsAreBurstsWithoutAVowel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("prevoiced");
+        for (const char* k : {"b", "d", "g"})
+            QTest::newRow(k) << QString(k) << true;
+        for (const char* k : {"k", "p", "q", "t"})
+            QTest::newRow(k) << QString(k) << false;
+    }
+
+    // Sounded out, a stop is its release and no vowel: at most 25 ms of voice after the
+    // release; b d g voiced before it, p t k silent before their burst.
+    void stopsAreBurstsWithoutAVowel()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, prevoiced);
+        const clips::StopTiming stop = clips::stopTiming(decoded(key));
+        qInfo("%s: release at %.0f ms, voiced %.0f ms before and %.0f ms after it", qPrintable(key),
+              stop.releaseMs, stop.voicedBeforeReleaseMs, stop.voicedAfterReleaseMs);
+        QVERIFY(stop.releaseMs >= 0);
+        QVERIFY2(stop.voicedAfterReleaseMs <= 25.0, qPrintable(figure(stop.voicedAfterReleaseMs)));
+        if (prevoiced)
+            QVERIFY2(stop.voicedBeforeReleaseMs >= 10.0,
+                     qPrintable(figure(stop.voicedBeforeReleaseMs)));
+        else
+            QCOMPARE(stop.voicedBeforeReleaseMs, 0.0);
+    }
+
+    // One voice: a word does not jump in pitch from letter to letter. Every voiced clip within
+    // 1.5 semitones of their median f0.
+    void voicedClipsShareOnePitch()
+    {
+        const QStringList voiced = {"a", "e", "i", "o", "u", "y", "å", "ä", "ö",
+                                    "é", "j", "l", "m", "n", "r", "v", "w"};
+        std::vector<double> f0s;
+        QString report;
+        for (const QString& key : voiced) {
+            const double f0 = clips::medianF0(decoded(key));
+            QVERIFY2(f0 > 0, qPrintable(key + " is not voiced"));
+            f0s.push_back(f0);
+            report += QStringLiteral(" %1 %2").arg(key, QString::number(f0, 'f', 1));
+        }
+        std::vector<double> sorted = f0s;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        qInfo("f0 (Hz):%s; median %.1f Hz", qPrintable(report), median);
+        for (std::size_t i = 0; i < f0s.size(); ++i)
+            QVERIFY2(std::fabs(clips::semitones(f0s[i], median)) <= 1.5,
+                     qPrintable(voiced[int(i)] + ": " + figure(f0s[i]) + " Hz"));
+    }
+
+    void heldNoiseHasNoDips_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* k : {"c", "f", "h", "s", "z"})
+            QTest::newRow(k) << QString(k);
+    }
+
+    // A held fricative made of repeated segments dips where they meet: none over 3 dB.
+    void heldNoiseHasNoDips()
+    {
+        QFETCH(QString, key);
+        const double dip = clips::deepestDipDb(decoded(key));
+        qInfo("%s: deepest dip %.1f dB", qPrintable(key), dip);
+        QVERIFY2(dip <= 3.0, qPrintable(figure(dip)));
+    }
+
+    // x is /ks/ with a k a child hears: its burst (the loudest 10 ms of the first 60) within
+    // 6 dB of the s (the median 10 ms level of the second half), or above it.
+    void xHasAnAudibleK()
+    {
+        const MonoAudio x = decoded("x");
+        const std::size_t frame = 441;
+        std::vector<double> levels;
+        for (std::size_t at = 0; at + frame <= x.samples.size(); at += frame) {
+            double sum = 0;
+            for (std::size_t i = at; i < at + frame; ++i)
+                sum += double(x.samples[i]) * x.samples[i];
+            levels.push_back(10 * std::log10(sum / frame + 1e-20));
+        }
+        QVERIFY(levels.size() > 20);
+        const double burst = *std::max_element(levels.begin(), levels.begin() + 6);
+        std::vector<double> s(levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+        std::nth_element(s.begin(), s.begin() + std::ptrdiff_t(s.size() / 2), s.end());
+        const double sLevel = s[s.size() / 2];
+        qInfo("x: k burst %.1f dB, s %.1f dB", burst, sLevel);
+        QVERIFY2(burst >= sLevel - 6.0, qPrintable(figure(burst - sLevel)));
     }
 
     void pausesAreSilentAndOfTheirLength()

@@ -4,6 +4,7 @@
 #include "Measure.h"
 #include "Resample.h"
 #include "Shaping.h"
+#include "StopTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,15 @@ MonoAudio processClip(const MonoAudio& recording, const ClipSettings& settings)
     trimSilence(clip, settings.trimRangeDb, settings.trimKeepMs);
     if (clip.samples.empty())
         throw ClipError(ClipError::Kind::Silent, "silent: no sound in the recording");
+    skipStart(clip, settings.skipMs);
+    if (settings.holdSeconds > 0)
+        holdTo(clip, settings.holdSeconds);
     capLength(clip, settings.maxSeconds);
+    if (settings.afterReleaseMs > 0) {
+        const double release = releaseMs(clip);
+        if (release >= 0)
+            capLength(clip, (release + settings.afterReleaseMs) / 1000);
+    }
     applyFades(clip, settings.fadeInMs, settings.fadeOutMs);
     pad(clip, settings.padMs, settings.padMs);
 

@@ -21,7 +21,10 @@ struct ClipSettings
     double highPassHz = 60.0;  // DC and rumble
     double trimRangeDb = 40.0; // silence: frames this far below the loudest one
     double trimKeepMs = 0.0;   // margin kept before the first and after the last sound
+    double skipMs = 0.0;       // cut from the start after trimming (a synthesiser's onset)
+    double holdSeconds = 0.0;  // held sounds: lengthened to this (holdTo() in Shaping.h)
     double maxSeconds = 0.0;   // length cap after trimming (stops); 0: none
+    double afterReleaseMs = 0; // stops: keep this much after the release (StopTiming.h); 0: all
     double fadeInMs = 5.0;     // raised cosine
     double fadeOutMs = 30.0;   // raised cosine
     double padMs = 5.0;        // zeros before and after, room for the MP3 coder's pre-echo
@@ -30,10 +33,10 @@ struct ClipSettings
 };
 
 // The one pipeline every clip goes through: refuse (ClipError: NoAudio, Silent, Clipped,
-// TooLong over maxInputSeconds), resample to clipRate (libsoxr), remove DC, trim silence, cap
-// the length, fade both ends, pad, and scale to `target` loudness unless that would put the
-// true peak above the ceiling (then the ceiling, less a margin for the MP3 coder, wins).
-// The result is ready for encodeMp3().
+// TooLong over maxInputSeconds), resample to clipRate (libsoxr), remove DC, trim silence, skip
+// an onset, cap the length (and a stop after its release), fade both ends, pad, and scale to
+// `target` loudness unless that would put the true peak above the ceiling (then the ceiling, less a
+// margin for the MP3 coder, wins). The result is ready for encodeMp3().
 MonoAudio processClip(const MonoAudio& recording, const ClipSettings& settings = {});
 
 } // namespace ljudora::clips

@@ -212,3 +212,33 @@ double frameLevelRangeDb(const MonoAudio& audio, double skipMs)
 }
 
 } // namespace ljudora::clips
+
+namespace ljudora::clips {
+
+double deepestDipDb(const MonoAudio& audio, double skipMs)
+{
+    const auto frame = static_cast<std::size_t>(audio.rate / 50);
+    const auto hop = frame / 4;
+    const auto skip = static_cast<std::size_t>(skipMs * audio.rate / 1000);
+    const auto& s = audio.samples;
+    if (hop == 0 || s.size() < 2 * skip + frame)
+        return 0;
+    std::vector<double> level;
+    for (std::size_t at = skip; at + frame <= s.size() - skip; at += hop) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + frame; ++i)
+            sum += static_cast<double>(s[i]) * s[i];
+        level.push_back(10 * std::log10(std::max(sum / frame, 1e-20)));
+    }
+    std::vector<double> before(level.size()), after(level.size());
+    for (std::size_t i = 0; i < level.size(); ++i)
+        before[i] = std::max(level[i], i ? before[i - 1] : level[i]);
+    for (std::size_t i = level.size(); i-- > 0;)
+        after[i] = std::max(level[i], i + 1 < level.size() ? after[i + 1] : level[i]);
+    double deepest = 0;
+    for (std::size_t i = 0; i < level.size(); ++i)
+        deepest = std::max(deepest, std::min(before[i], after[i]) - level[i]);
+    return deepest;
+}
+
+} // namespace ljudora::clips

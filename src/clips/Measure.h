@@ -55,3 +55,13 @@ double dcRatio(std::span<const float> samples);
 double frameLevelRangeDb(const MonoAudio& audio, double skipMs = 30.0);
 
 } // namespace ljudora::clips
+
+namespace ljudora::clips {
+
+// The deepest dip of a held sound: over the 20 ms frame levels (RMS, 5 ms apart; shorter
+// frames of a fricative's noise dip by chance) with `skipMs`
+// left out at each end, how far a frame lies below the lower of the loudest frames before and
+// after it, in dB. Segments joined end to end without a smooth join show up here.
+double deepestDipDb(const MonoAudio& audio, double skipMs = 30.0);
+
+} // namespace ljudora::clips

@@ -93,6 +93,42 @@ void trimSilence(MonoAudio& audio, double rangeDb, double keepMs)
                                        audio.samples.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+void skipStart(MonoAudio& audio, double skipMs)
+{
+    const std::size_t skip = std::min(audio.samples.size(), samplesFor(audio, skipMs));
+    audio.samples.erase(audio.samples.begin(),
+                        audio.samples.begin() + static_cast<std::ptrdiff_t>(skip));
+}
+
+void holdTo(MonoAudio& audio, double seconds, double crossfadeMs)
+{
+    const std::vector<float> src = audio.samples;
+    const std::size_t n = src.size();
+    const std::size_t target = samplesFor(audio, seconds * 1000);
+    const std::size_t fade = samplesFor(audio, crossfadeMs);
+    if (n >= target || n / 2 <= 2 * fade)
+        return;
+    const auto piece = [&](std::size_t from, std::size_t to) {
+        return std::vector<float>(src.begin() + static_cast<std::ptrdiff_t>(from),
+                                  src.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::vector<float> middle = piece(n / 4, 3 * n / 4);
+    const std::vector<float> end = piece(n / 4, n);
+    std::vector<float> out = piece(0, 3 * n / 4);
+    const auto append = [&](const std::vector<float>& next) {
+        const std::size_t at = out.size() - fade;
+        for (std::size_t i = 0; i < fade; ++i) {
+            const double w = std::numbers::pi / 2 * (static_cast<double>(i) + 0.5) / fade;
+            out[at + i] = static_cast<float>(out[at + i] * std::cos(w) + next[i] * std::sin(w));
+        }
+        out.insert(out.end(), next.begin() + static_cast<std::ptrdiff_t>(fade), next.end());
+    };
+    while (out.size() + end.size() - fade < target)
+        append(middle);
+    append(end);
+    audio.samples = std::move(out);
+}
+
 void capLength(MonoAudio& audio, double maxSeconds)
 {
     if (maxSeconds <= 0)

@@ -16,6 +16,15 @@ void removeDc(MonoAudio& audio, double cutoffHz = 60.0);
 // side.
 void trimSilence(MonoAudio& audio, double rangeDb = 40.0, double keepMs = 5.0);
 
+// Drops the first skipMs (all of a shorter clip).
+void skipStart(MonoAudio& audio, double skipMs);
+
+// Lengthens a held sound to `seconds`: its middle half is repeated between its start and its
+// end, each join an equal-power crossfade of crossfadeMs. Noise (h, f) keeps its level through
+// such a join where a synthesiser's repeated segments dip. A clip already that long, or too
+// short to have a middle, is left as it is.
+void holdTo(MonoAudio& audio, double seconds, double crossfadeMs = 20.0);
+
 // Keeps at most maxSeconds (from the start); 0 keeps everything.
 void capLength(MonoAudio& audio, double maxSeconds);
 
