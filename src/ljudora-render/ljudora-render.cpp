@@ -22,9 +22,10 @@ public:
 
     Playlist& currentPlaylist() override { return player_.currentPlaylist(); }
     Controls& controls() override { return player_.controls(); }
-    MediaItemPtr newMedia(const QString& path) override
+    MediaItemPtr newMedia(const std::u16string& readerPath) override
     {
-        const QString prefix = TalkPass::clipPath(QString()).chopped(4);
+        const QString path = toQString(readerPath);
+        const QString prefix = toQString(TalkPass::clipPath({})).chopped(4);
         QString key = path;
         if (key.startsWith(prefix) && key.endsWith(QLatin1String(".mp3")))
             key = key.mid(prefix.size()).chopped(4);
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
 
         for (const QString& text : parser.positionalArguments()) {
             noting.keys.clear();
-            box.setText(text);
+            box.setText(toReaderText(text));
             pass.run();
             printLine(noting.keys.join(QLatin1Char(' ')));
         }
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ljudora-render: %s\n", qUtf8Printable(failure));
             return 1;
         }
-        printLine(state.paper.text());
+        printLine(toQString(state.paper.text()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ljudora-render: %s\n", e.what());
         return 1;
