@@ -119,6 +119,7 @@ function setVolume() {
 function talk() {
   if (!reader) return;
   context.resume(); // the first press starts the sound, as browsers require
+  window.ljudoraPressFrame = Math.round(context.currentTime * outputRate);
   const pass = reader.talk(text1.value);
   const first = ranges.length;
   const items = pass.queued.map((q, i) => {
