@@ -70,13 +70,27 @@ function showPaper(highlight) {
   }
 }
 
+async function decode(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status}`);
+  return (await context.decodeAudioData(await response.arrayBuffer())).getChannelData(0);
+}
+
+// The MP3 clips, decoded by the browser. A browser that trims them otherwise than the desktop
+// (its length differs from what the desktop's decoder made of it) gets the lossless copy the
+// build made instead: the same samples either way.
 async function decodeClips() {
-  const keys = await (await fetch('clips.json')).json();
-  const decoded = await Promise.all(keys.map(async (key) => {
-    const response = await fetch(`bokstäver/${encodeURIComponent(key)}.mp3`);
-    const buffer = await context.decodeAudioData(await response.arrayBuffer());
+  const listed = await (await fetch('clips.json')).json();
+  const lossless = new URLSearchParams(location.search).has('lossless');
+  const decoded = await Promise.all(listed.map(async ({ key, frames }) => {
+    const name = encodeURIComponent(key);
+    let samples = lossless ? null : await decode(`bokstäver/${name}.mp3`);
+    if (samples?.length !== frames) {
+      samples = await decode(`lossless/${name}.flac`);
+      document.documentElement.dataset.lossless = 'true';
+    }
     clipKeys.add(key);
-    return [key, buffer.getChannelData(0)];
+    return [key, samples];
   }));
   player.port.postMessage({ type: 'clips', clips: decoded });
 }

@@ -51,6 +51,31 @@ try {
   figures.loadToReadyMs = Date.now() - loadStart;
   await page.evaluate(() => navigator.serviceWorker.ready);
 
+  // --- Chromium decodes every shipped MP3 to the samples the desktop's decoder made (the
+  // lossless copy): the same length, values within half a 16-bit step.
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.lossless), undefined);
+  const decoding = await page.evaluate(async () => {
+    const context = new OfflineAudioContext(1, 1, 44100);
+    const decode = async (url) =>
+      (await context.decodeAudioData(await (await fetch(url)).arrayBuffer())).getChannelData(0);
+    const result = { clips: 0, lengthsDiffer: [], largest: 0 };
+    for (const { key, frames } of await (await fetch('clips.json')).json()) {
+      const name = encodeURIComponent(key);
+      const [mp3, flac] = await Promise.all([decode(`bokstäver/${name}.mp3`),
+                                             decode(`lossless/${name}.flac`)]);
+      ++result.clips;
+      if (mp3.length !== frames || flac.length !== frames)
+        result.lengthsDiffer.push(key);
+      for (let i = 0; i < Math.min(mp3.length, flac.length); ++i)
+        result.largest = Math.max(result.largest, Math.abs(mp3[i] - flac[i]));
+    }
+    return result;
+  });
+  figures.decoding = decoding;
+  assert.equal(decoding.clips, Number(process.env.LJUDORA_CLIP_COUNT)); // all that ship
+  assert.deepEqual(decoding.lengthsDiffer, []);
+  assert.ok(decoding.largest <= 0.5 / 32768, `decoded MP3 differs by ${decoding.largest}`);
+
   // --- What is heard, against the desktop's rendering.
   const recorder = spawn('parec', ['-d', 'private.monitor', '--format=s16le', `--rate=${rate}`,
                                    '--channels=2', '--latency-msec=10', recordingPath]);
