@@ -118,12 +118,11 @@ function heard(m) {
     playing = m.playing;
     playPause.textContent = playing ? 'Pausa' : 'Spela';
     showPaper(m.item >= 0 ? ranges[m.item] : null);
-    showStatus(statusLine({ playing: m.playing, key: m.key, paused: pausedFlag }));
+    showStatus(statusLine(m));
     if (m.firstFrameAt !== undefined)
       window.ljudoraFirstFrames = [...(window.ljudoraFirstFrames ?? []), m.firstFrameAt];
   }
 }
-let pausedFlag = false;
 
 function setVolume() {
   player?.port.postMessage({ type: 'gain', gain: gainForVolume(Number(volume.value)) });
@@ -144,7 +143,6 @@ function talk() {
   player.port.postMessage({ type: 'append', items });
   if (pass.played) {
     skipped = null;
-    pausedFlag = false;
     player.port.postMessage({ type: 'play' });
   }
   text1.value = pass.box;
@@ -175,15 +173,12 @@ $('Command1').addEventListener('click', clearPaper);
 playPause.addEventListener('click', () => {
   context.resume();
   if (playing) {
-    pausedFlag = true;
     player.port.postMessage({ type: 'pause' });
   } else {
-    pausedFlag = false;
     player.port.postMessage({ type: 'replayFrom', first: lastPassFirst });
   }
 });
 $('stop').addEventListener('click', () => {
-  pausedFlag = false;
   player.port.postMessage({ type: 'stop' });
 });
 volume.addEventListener('input', setVolume);

@@ -12,14 +12,17 @@ class Player extends AudioWorkletProcessor {
     this.cursor = 0;        // item playing or next
     this.offset = 0;        // frames of items[cursor] already played
     this.playing = false;
+    this.paused = false;    // by pause(), with something left to play
     this.gain = 0;
     this.fading = null;     // { samples, offset, done } being faded out
     this.fadeIn = fadeFrames;
-    this.reported = { item: -2, playing: null };
+    this.reported = {};
     this.port.onmessage = (event) => this.command(event.data);
   }
 
   command(m) {
+    if (m.type !== 'gain' && m.type !== 'clips' && m.type !== 'append')
+      this.paused = false;
     switch (m.type) {
     case 'clips':
       for (const [key, samples] of m.clips)
@@ -45,6 +48,7 @@ class Player extends AudioWorkletProcessor {
         this.cut();
         this.fadeIn = this.offset > 0 ? 0 : fadeFrames;
         this.playing = false;
+        this.paused = true;
       }
       break;
     case 'stop':
@@ -83,9 +87,11 @@ class Player extends AudioWorkletProcessor {
 
   report(firstFrameAt) {
     const item = this.playing && this.cursor < this.items.length ? this.items[this.cursor].index : -1;
-    if (item !== this.reported.item || this.playing !== this.reported.playing || firstFrameAt !== undefined) {
-      this.reported = { item, playing: this.playing };
-      this.port.postMessage({ type: 'state', item, playing: this.playing,
+    const r = this.reported;
+    if (item !== r.item || this.playing !== r.playing || this.paused !== r.paused ||
+        firstFrameAt !== undefined) {
+      this.reported = { item, playing: this.playing, paused: this.paused };
+      this.port.postMessage({ type: 'state', item, playing: this.playing, paused: this.paused,
                               key: item >= 0 ? this.items[this.cursor].key : null,
                               frame: currentFrame, firstFrameAt });
     }

@@ -2,13 +2,15 @@
 // a private PulseAudio null sink and compared sample for sample with the desktop's own
 // rendering; then the paper, the highlight, clearing, Shift+Enter, the focus return and a
 // reload with the network cut. Run by tests/web/run-browser-test (CTest: web-browser).
-//   node browser.test.mjs SITE_URL REFERENCE.wav RECORDING.raw-to-write
+//   node browser.test.mjs SITE_URL HEJ_BACK.wav A.wav RECORDING.raw PROFILE_DIR
+// LJUDORA_WEB_CUTS: how many clears, stops and pauses to listen to for clicks (9).
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { strict as assert } from 'node:assert';
 import puppeteer from 'puppeteer-core';
 
-const [url, referencePath, recordingPath, profile] = process.argv.slice(2);
+const [url, referencePath, referenceAPath, recordingPath, profile] = process.argv.slice(2);
+const cuts = Number(process.env.LJUDORA_WEB_CUTS ?? 9);
 const rate = 44100;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const figures = {};
@@ -29,6 +31,24 @@ function rawLeft(bytes) {
 }
 const firstSound = (s) => s.findIndex((v) => Math.abs(v) > 1);
 const lastSound = (s) => s.length - 1 - [...s].reverse().findIndex((v) => Math.abs(v) > 1);
+function largestStep(s) {
+  let step = 0;
+  for (let i = 1; i < s.length; ++i)
+    step = Math.max(step, Math.abs(s[i] - s[i - 1]));
+  return step;
+}
+async function record(path, during) {
+  const recorder = spawn('parec', ['-d', 'private.monitor', '--format=s16le', `--rate=${rate}`,
+                                   '--channels=2', '--latency-msec=10', path]);
+  await sleep(1500); // a fresh null sink idles in 2 s blocks: keep it busy first
+  await during();
+  await sleep(500);
+  recorder.kill('SIGINT');
+  await new Promise((r) => recorder.on('exit', r));
+  return rawLeft(readFileSync(path));
+}
+const stopped = (page) => page.waitForFunction(
+  () => document.querySelector('#status').textContent === 'Stoppad', { timeout: 10000 });
 
 const launchArgs = ['--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
                     '--disable-features=AudioServiceOutOfProcess'];
@@ -77,21 +97,14 @@ try {
   assert.ok(decoding.largest <= 0.5 / 32768, `decoded MP3 differs by ${decoding.largest}`);
 
   // --- What is heard, against the desktop's rendering.
-  const recorder = spawn('parec', ['-d', 'private.monitor', '--format=s16le', `--rate=${rate}`,
-                                   '--channels=2', '--latency-msec=10', recordingPath]);
-  await sleep(1500); // a fresh null sink idles in 2 s blocks: keep it busy first
-  await page.focus('#Text1');
-  await page.keyboard.type('hej back');
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('#Label5 mark'), { timeout: 5000 });
-  figures.paperWhileSounding = await page.$eval('#Label5', (e) => e.innerHTML);
-  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Stoppad',
-                             { timeout: 10000 });
-  await sleep(500);
-  recorder.kill('SIGINT');
-  await new Promise((r) => recorder.on('exit', r));
-
-  const heard = rawLeft(readFileSync(recordingPath));
+  const heard = await record(recordingPath, async () => {
+    await page.focus('#Text1');
+    await page.keyboard.type('hej back');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#Label5 mark'), { timeout: 5000 });
+    figures.paperWhileSounding = await page.$eval('#Label5', (e) => e.innerHTML);
+    await stopped(page);
+  });
   const reference = wavLeft(referencePath);
   const h0 = firstSound(heard);
   const r0 = firstSound(reference);
@@ -112,6 +125,29 @@ try {
   assert.equal(await page.$eval('#Text1', (e) => e.value), '');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'Text1');
 
+  // --- No click at a cut: "a" cleared, stopped or paused anywhere in its vowel fades out, so
+  // no step between two samples is larger than the clip's own largest.
+  const cutHeard = await record(`${recordingPath}.cuts`, async () => {
+    for (let i = 0; i < cuts; ++i) {
+      await page.keyboard.type('a');
+      await page.keyboard.press('Enter');
+      await sleep(60 + Math.random() * 340);
+      await page.click(['#Command1', '#stop', '#playPause'][i % 3]);
+      if (i % 3 === 2)
+        await page.click('#stop'); // after the pause: what is left counts as played
+      await stopped(page);
+      await page.focus('#Text1');
+    }
+  });
+  const ownStep = largestStep(wavLeft(referenceAPath));
+  figures.cuts = cuts;
+  figures.largestStepAtCuts = largestStep(cutHeard);
+  figures.largestStepOfClip = ownStep;
+  assert.ok(figures.largestStepAtCuts <= ownStep + 2,
+            `a click at a cut: a step of ${figures.largestStepAtCuts}, the clip's own ${ownStep}`);
+  await page.click('#Command1');
+  await page.focus('#Text1');
+
   // --- The highlight follows the letter sounding: "back" is b, a, k (c and k are one).
   await page.keyboard.type('back');
   await page.keyboard.press('Enter');
@@ -122,14 +158,14 @@ try {
     await sleep(10);
   }
   assert.deepEqual([...marks].sort(), ['a', 'b', 'ck'], `marks seen: ${[...marks]}`);
-  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'hej backback');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'back');
 
   // --- Shift+Enter reads too; "Rensa pappret" empties the paper and what is queued.
   await page.keyboard.type('sol');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Shift');
-  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'hej backbacksol');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsol');
   await page.click('#Command1');
   assert.equal(await page.$eval('#Label5', (e) => e.textContent), '');
   await page.waitForFunction(() => document.querySelector('#status').textContent === 'Stoppad',
