@@ -149,15 +149,19 @@ try {
   await page.focus('#Text1');
 
   // --- The highlight follows the letter sounding: "back" is b, a, k (c and k are one).
+  await page.evaluate(() => { // every mark the paper shows, however briefly
+    window.marksSeen = new Set();
+    new MutationObserver(() => {
+      const m = document.querySelector('#Label5 mark');
+      if (m) window.marksSeen.add(m.textContent);
+    }).observe(document.querySelector('#Label5'), { childList: true, subtree: true });
+  });
   await page.keyboard.type('back');
   await page.keyboard.press('Enter');
-  const marks = new Set();
-  for (let i = 0; i < 200 && (await page.$eval('#status', (e) => e.textContent)) !== 'Stoppad'; ++i) {
-    const m = await page.$eval('#Label5', (e) => e.querySelector('mark')?.textContent);
-    if (m) marks.add(m);
-    await sleep(10);
-  }
-  assert.deepEqual([...marks].sort(), ['a', 'b', 'ck'], `marks seen: ${[...marks]}`);
+  await page.waitForFunction(() => window.marksSeen.size > 0, { timeout: 5000 });
+  await stopped(page);
+  const marks = await page.evaluate(() => [...window.marksSeen]);
+  assert.deepEqual(marks.sort(), ['a', 'b', 'ck'], `marks seen: ${marks}`);
   assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'back');
 
   // --- Shift+Enter reads too; "Rensa pappret" empties the paper and what is queued.
