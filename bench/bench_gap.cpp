@@ -44,7 +44,8 @@ Result renderKeys(const ClipFolder& folder, const QStringList& keys)
         ClipPlayer player(full, OutputTarget::wavFile(wav), folder);
         for (const QString& key : keys) {
             expected += decodeClip(folder, key).size();
-            player.currentPlaylist().appendItem(player.newMedia(TalkPass::clipPath(key)));
+            player.currentPlaylist().appendItem(
+                player.newMedia(TalkPass::clipPath(toReaderText(key))));
         }
         player.controls().play();
         player.waitUntilIdle(std::chrono::minutes(1));

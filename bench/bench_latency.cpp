@@ -90,7 +90,7 @@ int main(int argc, char** argv)
             player.waitUntilIdle(std::chrono::seconds(5));
             QThread::msleep(400);
 
-            box.setText(QStringLiteral("back"));
+            box.setText(u"back");
             const auto passStart = Clock::now();
             pass.run();
             wordMs.push_back(waitForSound(capture, passStart));

@@ -53,7 +53,7 @@ public:
     }
     Playlist& currentPlaylist() override { return *this; }
     Controls& controls() override { return *this; }
-    MediaItemPtr newMedia(const QString& path) override
+    MediaItemPtr newMedia(const std::u16string& path) override
     {
         return timed([&] {
             MediaItemPtr item = player_.newMedia(path);

@@ -33,11 +33,11 @@ void BM_TalkPassPlainCells(benchmark::State& state)
     PlainTextBox box;
     TalkPass pass(cells.cells(), box, player);
     for (auto _ : state) {
-        box.setText(text);
+        box.setText(toReaderText(text));
         pass.run();
         state.PauseTiming();
         player.currentPlaylist().clear();
-        cells.paper.setText(QString());
+        cells.paper.setText({});
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -62,7 +62,7 @@ void BM_TalkPassLabelCells(benchmark::State& state)
 void BM_QueueDecodedClip(benchmark::State& state)
 {
     ClipPlayer player(PlayerSettings{}, OutputTarget::offline());
-    const QString path = TalkPass::clipPath(QStringLiteral("a"));
+    const QString path = toQString(TalkPass::clipPath(u"a"));
     player.newMedia(path); // decoded once
     size_t queued = 0;
     for (auto _ : state) {

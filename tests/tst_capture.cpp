@@ -150,8 +150,8 @@ private slots:
             capture.start();
             QFAIL("capture started without an input");
         } catch (const CaptureError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("Ingen mikrofon")),
-                     qPrintable(e.message()));
+            QVERIFY2(QString::fromStdString(e.message()).contains(QStringLiteral("Ingen mikrofon")),
+                     qPrintable(QString::fromStdString(e.message())));
         }
         QVERIFY(!capture.active());
         QVERIFY(capture.stop().empty());
@@ -166,7 +166,8 @@ private slots:
             capture.start();
             QFAIL("capture started without a server");
         } catch (const CaptureError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("ljudserver")), qPrintable(e.message()));
+            QVERIFY2(QString::fromStdString(e.message()).contains(QStringLiteral("ljudserver")),
+                     qPrintable(QString::fromStdString(e.message())));
         }
         qunsetenv("PULSE_SERVER");
         QVERIFY(!capture.active());

@@ -53,7 +53,7 @@ public:
         count("currentPlaylist");
         return *this;
     }
-    MediaItemPtr newMedia(const QString& path) override
+    MediaItemPtr newMedia(const std::u16string& path) override
     {
         count("newMedia");
         return real_.newMedia(path);
@@ -371,7 +371,7 @@ private slots:
         {
         public:
             Playlist& currentPlaylist() override { throw 42; }
-            MediaItemPtr newMedia(const QString&) override { throw 42; }
+            MediaItemPtr newMedia(const std::u16string&) override { throw 42; }
             Controls& controls() override { throw 42; }
         };
         Fixture f([](ClipPlayer&) { return std::make_unique<ThrowsAnything>(); });

@@ -89,7 +89,7 @@ struct Reader
 
     std::vector<float> read(const QString& text)
     {
-        box.setText(text);
+        box.setText(toReaderText(text));
         pass.run();
         return renderUntilIdle(player.queue());
     }
@@ -216,8 +216,8 @@ private slots:
         Reader reader;
         const float gain = reader.player.settings().leftGain();
         QVERIFY(reader.read("a") == scaled(folders.decoded("own", "a"), gain));
-        const MediaItemPtr first = reader.player.newMedia(TalkPass::clipPath("a"));
-        QCOMPARE(reader.player.newMedia(TalkPass::clipPath("a")), first);
+        const MediaItemPtr first = reader.player.newMedia(TalkPass::clipPath(u"a"));
+        QCOMPARE(reader.player.newMedia(TalkPass::clipPath(u"a")), first);
 
         const QString file = folders.file("own", "a");
         writeAtomically(file,
@@ -258,7 +258,7 @@ private slots:
         const size_t length = decodedA.size();
 
         Reader reader;
-        reader.box.setText(keys);
+        reader.box.setText(toReaderText(keys));
         reader.pass.run();
         QCOMPARE(reader.player.queue().size(), size_t(16));
         const PlaybackStatus right = reader.player.status();

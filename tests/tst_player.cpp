@@ -306,7 +306,8 @@ private slots:
                 ClipPlayer refused(settings, OutputTarget::offline(), clips.folder());
                 QFAIL("accepted");
             } catch (const PlayerError& e) {
-                QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+                QVERIFY2(QString::fromStdString(e.message()).contains(refusal),
+                         qPrintable(QString::fromStdString(e.message())));
             }
             return;
         }

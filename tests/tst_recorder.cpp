@@ -244,7 +244,7 @@ private slots:
 
         // The reading window's player, looking keys up as it does, now plays the recording.
         ClipPlayer reader(PlayerSettings{}, OutputTarget::offline(), ClipFolder());
-        reader.currentPlaylist().appendItem(reader.newMedia(TalkPass::clipPath(key)));
+        reader.currentPlaylist().appendItem(reader.newMedia(TalkPass::clipPath(toReaderText(key))));
         reader.controls().play();
         const std::vector<float> heard = renderUntilIdle(reader.queue());
         QVERIFY2(heardAs(heard, kept) == 0, qPrintable(QString::number(heard.size())));

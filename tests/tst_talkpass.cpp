@@ -4,6 +4,7 @@
 #include "support/RecordingPlayer.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -75,11 +76,11 @@ private slots:
         f.type(typed);
 
         QCOMPARE(f.player.appendedKeys(), keys);
-        QCOMPARE(f.state.paper.text(), typed);
-        QCOMPARE(f.state.length.text(), length);
-        QCOMPARE(f.state.clipKey.text(), lastKey);
-        QCOMPARE(f.state.position.text(), QStringLiteral("1"));
-        QCOMPARE(f.state.prepared.text(), QStringLiteral("0"));
+        QCOMPARE(toQString(f.state.paper.text()), typed);
+        QCOMPARE(toQString(f.state.length.text()), length);
+        QCOMPARE(toQString(f.state.clipKey.text()), lastKey);
+        QCOMPARE(toQString(f.state.position.text()), QStringLiteral("1"));
+        QCOMPARE(toQString(f.state.prepared.text()), QStringLiteral("0"));
         QCOMPARE(f.box.value, QString());
         QCOMPARE(f.box.focusCount, 1);
         QCOMPARE(f.player.plays, 1);
@@ -107,10 +108,10 @@ private slots:
         f.type(QString());
         QCOMPARE(f.player.calls, QStringList());
         QCOMPARE(f.box.focusCount, 0);
-        QCOMPARE(f.state.length.text(), QString());
-        QCOMPARE(f.state.position.text(), QStringLiteral("1"));
-        QCOMPARE(f.state.prepared.text(), QStringLiteral("0"));
-        QCOMPARE(f.state.paper.text(), QString());
+        QCOMPARE(toQString(f.state.length.text()), QString());
+        QCOMPARE(toQString(f.state.position.text()), QStringLiteral("1"));
+        QCOMPARE(toQString(f.state.prepared.text()), QStringLiteral("0"));
+        QCOMPARE(toQString(f.state.paper.text()), QString());
     }
 
     void secondPassAppendsAfterTheFirstWithoutSeparator()
@@ -119,8 +120,8 @@ private slots:
         f.type("abc");
         f.type("ab");
         QCOMPARE(f.player.appendedKeys(), (QStringList{"a", "b", "c", "a", "b"}));
-        QCOMPARE(f.state.paper.text(), QStringLiteral("abcab"));
-        QCOMPARE(f.state.length.text(), QStringLiteral("3"));
+        QCOMPARE(toQString(f.state.paper.text()), QStringLiteral("abcab"));
+        QCOMPARE(toQString(f.state.length.text()), QStringLiteral("3"));
         QCOMPARE(f.player.plays, 2);
     }
 
@@ -149,9 +150,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PlayerError, f.pass.run());
 
         QCOMPARE(f.player.appendedKeys(), appendedBefore);
-        QCOMPARE(f.state.paper.text(), paperBefore);
-        QCOMPARE(f.state.prepared.text(), QStringLiteral("1")); // left mid-pass
-        QCOMPARE(f.box.value, QStringLiteral("abc "));          // not emptied, sentinel still there
+        QCOMPARE(toQString(f.state.paper.text()), paperBefore);
+        QCOMPARE(toQString(f.state.prepared.text()), QStringLiteral("1")); // left mid-pass
+        QCOMPARE(f.box.value, QStringLiteral("abc ")); // not emptied, sentinel still there
         QCOMPARE(f.box.focusCount, 0);
         QCOMPARE(f.player.plays, 0);
 
@@ -159,20 +160,20 @@ private slots:
         // again in full.
         f.pass.abandon();
         QCOMPARE(f.box.value, QStringLiteral("abc"));
-        QCOMPARE(f.state.prepared.text(), QStringLiteral("0"));
+        QCOMPARE(toQString(f.state.prepared.text()), QStringLiteral("0"));
         f.player.failAtCall = 0;
         f.player.appended.clear();
         f.type("ab");
         QCOMPARE(f.player.appendedKeys(), (QStringList{"a", "b"}));
-        QCOMPARE(f.state.paper.text(), paperBefore + "ab");
-        QCOMPARE(f.state.position.text(), QStringLiteral("1"));
-        QCOMPARE(f.state.prepared.text(), QStringLiteral("0"));
+        QCOMPARE(toQString(f.state.paper.text()), paperBefore + "ab");
+        QCOMPARE(toQString(f.state.position.text()), QStringLiteral("1"));
+        QCOMPARE(toQString(f.state.prepared.text()), QStringLiteral("0"));
     }
 
     void cellThatIsNoNumberFailsTheRead()
     {
         Fixture f;
-        f.state.prepared.setText("x");
+        f.state.prepared.setText(u"x");
         f.box.value = "a";
         QVERIFY_THROWS_EXCEPTION(ConversionError, f.pass.run());
         QCOMPARE(f.player.calls, QStringList());
@@ -185,8 +186,8 @@ private slots:
             text.append(QChar(u"abcdefghij klmnop"[i % 17]));
         Fixture f;
         f.type(text);
-        QCOMPARE(f.state.paper.text(), text);
-        QCOMPARE(f.state.length.text(), QStringLiteral("32769"));
+        QCOMPARE(toQString(f.state.paper.text()), text);
+        QCOMPARE(toQString(f.state.length.text()), QStringLiteral("32769"));
         QCOMPARE(f.player.plays, 1);
     }
 
@@ -199,6 +200,12 @@ private slots:
         QTest::newRow("large") << "32769" << 32769.0 << 32769;
         QTest::newRow("half rounds to even") << "2.5" << 2.5 << 2;
         QTest::newRow("blank around") << " 7 " << 7.0 << 7;
+        QTest::newRow("no-break and ideographic blanks")
+            << QString::fromUtf8("\u00a07\u3000") << 7.0 << 7;
+        QTest::newRow("plus sign") << "+3" << 3.0 << 3;
+        QTest::newRow("negative half rounds to even") << "-2.5" << -2.5 << -2;
+        QTest::newRow("exponent") << "1.5e1" << 15.0 << 15;
+        QTest::newRow("fraction only") << ".5" << 0.5 << 0;
     }
 
     void numbersAreReadAndWrittenAsPlainDecimalText()
@@ -206,11 +213,47 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, asFloat);
         QFETCH(int, asInt);
-        QCOMPARE(readFloat(text), asFloat);
-        QCOMPARE(readInt32(text), asInt);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, readFloat(QString()));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, readInt32(QStringLiteral("3000000000")));
-        QCOMPARE(floatText(100000000.0), QStringLiteral("100000000"));
+        QCOMPARE(readFloat(toReaderText(text)), asFloat);
+        QCOMPARE(readInt32(toReaderText(text)), asInt);
+        QVERIFY_THROWS_EXCEPTION(ConversionError, readFloat(u""));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, readInt32(u"3000000000"));
+        QCOMPARE(toQString(floatText(100000000.0)), QStringLiteral("100000000"));
+    }
+
+    void textsThatAreNoNumberAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"", " ", "1e", "1,5", "1.5.", "inf", "nan", "0x10", "1 2", "e5",
+                                 "\xd9\xa3" /* Arabic-Indic three */, "1e999"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void textsThatAreNoNumberAreRefused()
+    {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(ConversionError, readFloat(toReaderText(text)));
+    }
+
+    void wholeAndOtherNumbersAsText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative") << -42.0 << "-42";
+        QTest::newRow("fraction") << 3.5 << "3.5";
+        QTest::newRow("beyond whole-number text") << 1e20 << "1e+20";
+        QTest::newRow("fifteen digits") << 0.1 + 0.2 << "0.3";
+    }
+
+    void wholeAndOtherNumbersAsText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(toQString(floatText(value)), text);
+        // What the desktop's own number text gives for the same value.
+        QCOMPARE(toQString(floatText(value)), value == std::floor(value) && std::fabs(value) < 9e15
+                                                  ? QString::number(static_cast<qint64>(value))
+                                                  : QString::number(value, 'g', 15));
     }
 };
 

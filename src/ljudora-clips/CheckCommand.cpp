@@ -82,7 +82,7 @@ int checkClipFolders(const QString& dataFolder)
                     if (!(line == "silent" && isPause(key)))
                         problems << QString::fromStdString(line);
             } catch (const Error& e) {
-                problems << QStringLiteral("not playable: ") + e.message();
+                problems << QStringLiteral("not playable: ") + QString::fromStdString(e.message());
             }
         }
         if (!plays)

@@ -3,6 +3,7 @@
 #include "ClipError.h"
 #include "Error.h"
 #include "Mp3Encoder.h"
+#include "ReaderText.h"
 #include "TalkPass.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ bool OwnRecordings::hasOwn(const QString& key) const
 
 OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 {
-    const ClipFolder::Opened opened = lookup_.open(TalkPass::clipPath(key));
+    const ClipFolder::Opened opened =
+        lookup_.open(toQString(TalkPass::clipPath(toReaderText(key))));
     if (!opened.fd)
         return HeardFrom::Nothing;
     switch (opened.source) {

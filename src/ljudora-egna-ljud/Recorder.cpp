@@ -4,6 +4,7 @@
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "PulseCapture.h"
+#include "ReaderText.h"
 #include "RecordableKeys.h"
 #include "TalkPass.h"
 
@@ -51,7 +52,7 @@ template <typename F> void Recorder::guarded(F&& f)
     try {
         f();
     } catch (const Error& e) {
-        say(Problem::Failed, e.message());
+        say(Problem::Failed, QString::fromStdString(e.message()));
     } catch (const std::exception& e) {
         say(Problem::Unusable, QString::fromLocal8Bit(e.what()));
     }
@@ -130,7 +131,7 @@ void Recorder::startTake(bool clickMode)
         capture_->start();
     } catch (const CaptureError& e) {
         setState(State::Idle);
-        say(Problem::NoInput, e.message());
+        say(Problem::NoInput, QString::fromStdString(e.message()));
         return;
     }
     setState(State::Recording);
@@ -207,7 +208,7 @@ void Recorder::takeProcessed()
         say(Problem::None, QStringLiteral("Lyssna. Beh\u00e5ll inspelningen av %1, spela in "
                                           "igen eller sl\u00e4ng den.")
                                .arg(quoted(key_)));
-        takeClipPath_ = TalkPass::clipPath(name);
+        takeClipPath_ = toQString(TalkPass::clipPath(toReaderText(name)));
         playOn(*takePlayer_, takeClipPath_);
     });
 }
@@ -253,7 +254,7 @@ void Recorder::play()
                                       .arg(quoted(key_)));
             return;
         }
-        playOn(*keyPlayer_, TalkPass::clipPath(key_));
+        playOn(*keyPlayer_, toQString(TalkPass::clipPath(toReaderText(key_))));
     });
 }
 

@@ -28,9 +28,10 @@ public:
 
     Playlist& currentPlaylist() override { return player_.currentPlaylist(); }
     Controls& controls() override { return player_.controls(); }
-    MediaItemPtr newMedia(const QString& path) override
+    MediaItemPtr newMedia(const std::u16string& readerPath) override
     {
-        const QString prefix = TalkPass::clipPath(QString()).chopped(4);
+        const QString path = toQString(readerPath);
+        const QString prefix = toQString(TalkPass::clipPath({})).chopped(4);
         QString key = path;
         if (key.startsWith(prefix) && key.endsWith(QLatin1String(".mp3")))
             key = key.mid(prefix.size()).chopped(4);
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         for (const QString& text : parser.positionalArguments()) {
             noting.keys.clear();
             noting.items.clear();
-            box.setText(text);
+            box.setText(toReaderText(text));
             pass.run();
             printLine(noting.keys.join(QLatin1Char(' ')));
             player.waitUntilDecoded(std::chrono::minutes(1));
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ljudora-render: %s\n", qUtf8Printable(failure));
             return 1;
         }
-        printLine(state.paper.text());
+        printLine(toQString(state.paper.text()));
         int code = 0;
         for (const Skipped& s : skipped) {
             if (s.skipped.isEmpty())

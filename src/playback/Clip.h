@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaPlayer.h"
+#include "ReaderText.h"
 
 #include <QString>
 #include <atomic>
@@ -69,7 +70,8 @@ public:
     {
     }
 
-    QString sourcePath() const override { return path_; }
+    std::u16string sourcePath() const override { return toReaderText(path_); }
+    const QString& path() const { return path_; }
     // False while the file is still being decoded.
     bool ready() const { return !clip_ || clip_->done(); }
     bool waitUntilReady(std::chrono::milliseconds timeout) const

@@ -30,6 +30,11 @@ ClipPlayer::~ClipPlayer()
     output_.reset();
 }
 
+MediaItemPtr ClipPlayer::newMedia(const std::u16string& path)
+{
+    return newMedia(toQString(path));
+}
+
 MediaItemPtr ClipPlayer::newMedia(const QString& path)
 {
     return library_.entryFor(path);

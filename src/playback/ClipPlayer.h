@@ -36,7 +36,8 @@ public:
 
     // The talk pass's operations.
     Playlist& currentPlaylist() override { return *this; }
-    MediaItemPtr newMedia(const QString& path) override;
+    MediaItemPtr newMedia(const std::u16string& path) override;
+    MediaItemPtr newMedia(const QString& path);
     Controls& controls() override { return *this; }
 
     PlaybackStatus status() const { return queue_.status(); }

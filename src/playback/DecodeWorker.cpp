@@ -70,7 +70,7 @@ void DecodeWorker::run()
         try {
             audio = ClipDecoder::decode(job.file.get());
         } catch (const Error& e) {
-            problem = e.message();
+            problem = QString::fromStdString(e.message());
         } catch (const std::bad_alloc&) {
             problem = QStringLiteral("out of memory");
         }

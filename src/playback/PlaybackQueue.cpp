@@ -368,7 +368,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 break;
             }
             if (!entry->playable()) {
-                skippedClip_ = entry->sourcePath();
+                skippedClip_ = entry->path();
                 skipReason_ = entry->problem();
                 skippedItem_ = static_cast<int>(cursor_);
                 ++cursor_;
@@ -522,7 +522,7 @@ PlaybackStatus PlaybackQueue::status() const
     PlaybackStatus status;
     status.activity = activity_;
     if (activity_ != Activity::Stopped && cursor_ < items_.size()) {
-        status.currentClip = items_[cursor_]->sourcePath();
+        status.currentClip = items_[cursor_]->path();
         status.currentItem = static_cast<int>(cursor_);
     }
     status.skippedClip = skippedClip_;
@@ -538,7 +538,7 @@ PlaybackStatus PlaybackQueue::status() const
     if (const auto heard = heardLocked(); heard && heard->item < framesBefore_.size()) {
         // What the learner hears, up to the server's buffer behind what was rendered.
         status.activity = Activity::Playing;
-        status.currentClip = items_[heard->item]->sourcePath();
+        status.currentClip = items_[heard->item]->path();
         status.currentItem = static_cast<int>(heard->item);
         status.playedFrames = framesBefore_[heard->item] + static_cast<long long>(heard->offset);
         if (skippedItem_ > status.currentItem) { // not reached yet, as heard

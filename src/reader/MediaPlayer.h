@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <string>
 
 namespace ljudora {
 
@@ -12,7 +12,7 @@ class MediaItem
 public:
     virtual ~MediaItem() = default;
     // The path the item was made from, unchanged.
-    virtual QString sourcePath() const = 0;
+    virtual std::u16string sourcePath() const = 0;
 };
 using MediaItemPtr = std::shared_ptr<const MediaItem>;
 
@@ -36,7 +36,7 @@ class MediaPlayer
 public:
     virtual ~MediaPlayer() = default;
     virtual Playlist& currentPlaylist() = 0;
-    virtual MediaItemPtr newMedia(const QString& path) = 0;
+    virtual MediaItemPtr newMedia(const std::u16string& path) = 0;
     virtual Controls& controls() = 0;
 };
 

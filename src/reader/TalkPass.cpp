@@ -3,6 +3,7 @@
 #include "CellNumbers.h"
 #include "Error.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -10,66 +11,56 @@
 namespace ljudora {
 
 namespace {
-const QString blank = QStringLiteral(" ");
-const QString pauseKey = QStringLiteral("ms");
-const QString letterC = QStringLiteral("c");
-const QString letterK = QStringLiteral("k");
+constexpr std::u16string_view blank = u" ";
+constexpr std::u16string_view pauseKey = u"ms";
+constexpr std::u16string_view letterC = u"c";
+constexpr std::u16string_view letterK = u"k";
 
-// One string per Latin-1 character, made once: reading a long text then allocates no string
-// per character for the common keys.
-template <typename Make> std::array<QString, 256> latin1Strings(Make make)
+bool isLatin1Character(std::u16string_view text)
 {
-    std::array<QString, 256> all;
-    for (char16_t c = 0; c < all.size(); ++c)
-        all[c] = make(QString(QChar(c)));
-    return all;
-}
-
-bool isLatin1Character(QStringView text)
-{
-    return text.size() == 1 && text.at(0).unicode() < 256;
+    return text.size() == 1 && text[0] < 256;
 }
 } // namespace
 
-QString TalkPass::clipPath(const QString& key)
+std::u16string TalkPass::clipPath(std::u16string_view key)
 {
-    return QStringLiteral("bokst\u00e4ver\\") + key + QStringLiteral(".mp3");
+    std::u16string path = u"bokst\u00e4ver\\";
+    path.append(key).append(u".mp3");
+    return path;
 }
 
-QString TalkPass::cachedClipPath(const QString& key)
+const std::u16string& TalkPass::cachedClipPath(const std::u16string& key)
 {
-    static const auto latin1 = latin1Strings(&TalkPass::clipPath);
-    static const QString pause = clipPath(pauseKey);
+    static const auto latin1 = [] {
+        std::array<std::u16string, 256> all;
+        for (char16_t c = 0; c < all.size(); ++c)
+            all[c] = clipPath(std::u16string_view(&c, 1));
+        return all;
+    }();
+    static const std::u16string pause = clipPath(pauseKey);
     if (isLatin1Character(key))
-        return latin1[key.at(0).unicode()];
+        return latin1[key[0]];
     if (key == pauseKey)
         return pause;
-    return clipPath(key);
+    otherClipPath_ = clipPath(key);
+    return otherClipPath_;
 }
 
 // The last character of the first `position` characters: past the end that is the last
 // character of the text, before the start there is none.
-QStringView TalkPass::characterAt(const QString& text, std::int32_t position)
+std::u16string_view TalkPass::characterAt(std::u16string_view text, std::int32_t position)
 {
-    if (position <= 0 || text.isEmpty())
+    if (position <= 0 || text.empty())
         return {};
-    const qsizetype index = std::min<qsizetype>(position, text.size()) - 1;
-    return QStringView(text).mid(index, 1);
-}
-
-QString TalkPass::keyText(QStringView character)
-{
-    static const auto latin1 = latin1Strings([](const QString& s) { return s; });
-    if (isLatin1Character(character))
-        return latin1[character.at(0).unicode()];
-    return character.toString();
+    const size_t index = std::min<size_t>(static_cast<size_t>(position), text.size()) - 1;
+    return text.substr(index, 1);
 }
 
 std::int32_t TalkPass::positionPlusOne() const
 {
     const double next = std::nearbyint(readFloat(state_.position.text()) + 1.0);
     if (next > std::numeric_limits<std::int32_t>::max())
-        throw ConversionError(QStringLiteral("position out of range"));
+        throw ConversionError("position out of range");
     return static_cast<std::int32_t>(next);
 }
 
@@ -80,28 +71,27 @@ void TalkPass::advancePosition()
 
 void TalkPass::run()
 {
-    if (textBox_.text().isEmpty())
+    if (textBox_.text().empty())
         return;
 
     addedSentinel_ = false;
     if (readFloat(state_.prepared.text()) == 0) {
-        textBox_.setText(textBox_.text() + blank);
+        textBox_.setText(textBox_.text().append(blank));
         addedSentinel_ = true;
-        state_.prepared.setText(QStringLiteral("1"));
+        state_.prepared.setText(u"1");
     }
 
-    qsizetype lengthWritten = -1;
-    QString lengthText;
+    // Nothing below writes the box, so it is read once: a copy per character would make a
+    // long text cost the square of its length.
+    const std::u16string text = textBox_.text();
+    std::u16string lengthText;
     while (state_.length.text() != state_.position.text()) {
-        const QString text = textBox_.text();
-        if (text.size() > std::numeric_limits<std::int32_t>::max())
-            throw ConversionError(QStringLiteral("text too long"));
-        if (text.size() != lengthWritten) { // the same text gives the same length text
-            lengthWritten = text.size();
-            lengthText = wholeNumberText(lengthWritten);
-        }
+        if (text.size() > static_cast<size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw ConversionError("text too long");
+        if (lengthText.empty())
+            lengthText = wholeNumberText(static_cast<std::int64_t>(text.size()));
         state_.length.setText(lengthText);
-        state_.clipKey.setText(keyText(characterAt(text, readInt32(state_.position.text()))));
+        state_.clipKey.setText(characterAt(text, readInt32(state_.position.text())));
 
         if (state_.clipKey.text() == letterC && characterAt(text, positionPlusOne()) == letterK) {
             state_.paper.append(letterC);
@@ -110,7 +100,7 @@ void TalkPass::run()
         }
 
         if (state_.clipKey.text() != blank) {
-            const QString key = state_.clipKey.text();
+            const std::u16string key = state_.clipKey.text();
             if (characterAt(text, positionPlusOne()) == key) {
                 state_.paper.append(key);
                 advancePosition();
@@ -133,16 +123,16 @@ void TalkPass::run()
 
     restoreIdleState(state_);
     addedSentinel_ = false;
-    textBox_.setText(QString());
+    textBox_.setText({});
     textBox_.giveFocus();
 }
 
 void TalkPass::abandon()
 {
     if (addedSentinel_) {
-        const QString text = textBox_.text();
-        if (text.endsWith(blank))
-            textBox_.setText(text.chopped(1));
+        const std::u16string text = textBox_.text();
+        if (text.ends_with(blank))
+            textBox_.setText(std::u16string_view(text).substr(0, text.size() - 1));
         addedSentinel_ = false;
     }
     restoreIdleState(state_);

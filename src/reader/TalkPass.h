@@ -4,6 +4,10 @@
 #include "TalkState.h"
 #include "TextBox.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace ljudora {
 
 // Reads the text box from left to right, writes what it read onto the paper, queues one clip
@@ -24,21 +28,21 @@ public:
     void abandon();
 
     // The clip path of one key: relative, backslash-separated.
-    static QString clipPath(const QString& key);
+    static std::u16string clipPath(std::u16string_view key);
 
 private:
-    static QStringView characterAt(const QString& text, std::int32_t position);
-    // One character as cell text, and the clip path of a key; both made once for the common
-    // keys, so a long text costs no string allocation per character.
-    static QString keyText(QStringView character);
-    static QString cachedClipPath(const QString& key);
+    static std::u16string_view characterAt(std::u16string_view text, std::int32_t position);
+    // The clip path of a key, made once for the common keys, so a long text costs no string
+    // allocation per character.
+    const std::u16string& cachedClipPath(const std::u16string& key);
     std::int32_t positionPlusOne() const;
     void advancePosition();
 
     TalkState state_;
     TextBox& textBox_;
     MediaPlayer& player_;
-    bool addedSentinel_ = false; // by the run now going or last failed
+    bool addedSentinel_ = false;   // by the run now going or last failed
+    std::u16string otherClipPath_; // the path of a key that has none made in advance
 };
 
 } // namespace ljudora

@@ -2,6 +2,8 @@
 
 #include "TextCell.h"
 
+#include <string_view>
+
 namespace ljudora {
 
 // The five cells the talk pass keeps all its state in. The cells are owned elsewhere (plain
@@ -18,11 +20,11 @@ struct TalkState
 // The start values of the five cells.
 struct TalkStartValues
 {
-    static inline const QString length{};
-    static inline const QString position{QStringLiteral("1")};
-    static inline const QString clipKey{};
-    static inline const QString prepared{QStringLiteral("0")};
-    static inline const QString paper{};
+    static constexpr std::u16string_view length{};
+    static constexpr std::u16string_view position{u"1"};
+    static constexpr std::u16string_view clipKey{};
+    static constexpr std::u16string_view prepared{u"0"};
+    static constexpr std::u16string_view paper{};
 };
 
 // Puts position and flag back to their idle values after a pass that failed half-way, so the

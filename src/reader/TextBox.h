@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 
 namespace ljudora {
 
@@ -9,8 +10,8 @@ class TextBox
 {
 public:
     virtual ~TextBox() = default;
-    virtual QString text() const = 0;
-    virtual void setText(const QString& text) = 0;
+    virtual std::u16string text() const = 0;
+    virtual void setText(std::u16string_view text) = 0;
     virtual void giveFocus() = 0;
 };
 
@@ -18,12 +19,12 @@ public:
 class PlainTextBox final : public TextBox
 {
 public:
-    QString text() const override { return text_; }
-    void setText(const QString& text) override { text_ = text; }
+    std::u16string text() const override { return text_; }
+    void setText(std::u16string_view text) override { text_ = text; }
     void giveFocus() override {}
 
 private:
-    QString text_;
+    std::u16string text_;
 };
 
 } // namespace ljudora

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 
 namespace ljudora {
 
@@ -10,22 +11,22 @@ class TextCell
 {
 public:
     virtual ~TextCell() = default;
-    virtual QString text() const = 0;
-    virtual void setText(const QString& text) = 0;
-    virtual void append(const QString& tail) { setText(text() + tail); }
+    virtual std::u16string text() const = 0;
+    virtual void setText(std::u16string_view text) = 0;
+    virtual void append(std::u16string_view tail) { setText(text().append(tail)); }
 };
 
 // A cell that is just a string: used by tests, tools and anything without a window.
 class PlainCell final : public TextCell
 {
 public:
-    explicit PlainCell(QString initial = {}) : value_(std::move(initial)) {}
-    QString text() const override { return value_; }
-    void setText(const QString& text) override { value_ = text; }
-    void append(const QString& tail) override { value_.append(tail); }
+    explicit PlainCell(std::u16string_view initial = {}) : value_(initial) {}
+    std::u16string text() const override { return value_; }
+    void setText(std::u16string_view text) override { value_.assign(text.begin(), text.end()); }
+    void append(std::u16string_view tail) override { value_.append(tail); }
 
 private:
-    QString value_;
+    std::u16string value_;
 };
 
 } // namespace ljudora

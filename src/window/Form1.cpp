@@ -98,12 +98,12 @@ Form1::Form1(Form1Options options, QWidget* parent)
     // Created bottom first: later siblings are drawn over earlier ones. The labels lie under
     // every control with a window of its own.
     const QColor labelText = QPalette().color(QPalette::WindowText);
-    Label1 = makeLabel(this, "Label1", TalkStartValues::length, Qt::black, labelText);
-    Label2 = makeLabel(this, "Label2", TalkStartValues::position, Qt::black, labelText);
-    Label3 = makeLabel(this, "Label3", TalkStartValues::clipKey, Qt::black, labelText);
-    Label4 = makeLabel(this, "Label4", TalkStartValues::prepared, Qt::black, labelText);
+    Label1 = makeLabel(this, "Label1", toQString(TalkStartValues::length), Qt::black, labelText);
+    Label2 = makeLabel(this, "Label2", toQString(TalkStartValues::position), Qt::black, labelText);
+    Label3 = makeLabel(this, "Label3", toQString(TalkStartValues::clipKey), Qt::black, labelText);
+    Label4 = makeLabel(this, "Label4", toQString(TalkStartValues::prepared), Qt::black, labelText);
     // The paper is black on white whatever the desktop's colours: it is a sheet of paper.
-    Label5 = makeLabel(this, "Label5", TalkStartValues::paper, Qt::white, Qt::black);
+    Label5 = makeLabel(this, "Label5", toQString(TalkStartValues::paper), Qt::white, Qt::black);
     Label5->setAccessibleName(QStringLiteral("Pappret"));
     Label5->setAccessibleDescription(QStringLiteral("Det som har lästs upp"));
     Label6 = makeLabel(this, "Label6", QStringLiteral("https://ljudora.example.org/"), Qt::black,
@@ -242,7 +242,7 @@ void Form1::showStatus(PlaybackStatus status)
     if (key.size() == 1 && key.at(0).isSurrogate()) {
         const QString whole = paperMap_->wholeTextOf(status.skippedItem);
         if (whole.size() == 2 && whole.contains(key))
-            status.skippedClip = TalkPass::clipPath(whole);
+            status.skippedClip = toQString(TalkPass::clipPath(toReaderText(whole)));
     }
     WindowsMediaPlayer1->showStatus(status);
 }
@@ -266,7 +266,7 @@ void Form1::Command1_Click()
 {
     paperMap_->currentPlaylist().clear();
     const QString before = Label5->caption();
-    cells_->paper.setText(QString());
+    cells_->paper.setText({});
     Label5->setHighlight({});
     LabelAccessible::announceCleared(*Label5, before);
 }
@@ -299,7 +299,7 @@ void Form1::guarded(const std::function<void()>& handler, bool isTalkPass)
         handler();
         return;
     } catch (const Error& e) {
-        failure = e.message();
+        failure = QString::fromStdString(e.message());
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {

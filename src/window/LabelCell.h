@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Label.h"
+#include "ReaderText.h"
 #include "TextCell.h"
 
 namespace ljudora {
@@ -10,9 +11,9 @@ class LabelCell final : public TextCell
 {
 public:
     explicit LabelCell(Label& label) : label_(label) {}
-    QString text() const override { return label_.caption(); }
-    void setText(const QString& text) override { label_.setCaption(text); }
-    void append(const QString& tail) override { label_.appendCaption(tail); }
+    std::u16string text() const override { return toReaderText(label_.caption()); }
+    void setText(std::u16string_view text) override { label_.setCaption(toQString(text)); }
+    void append(std::u16string_view tail) override { label_.appendCaption(toQString(tail)); }
 
 private:
     Label& label_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReaderText.h"
 #include "TextBox.h"
 
 #include <QLineEdit>
@@ -11,8 +12,8 @@ class LineEditTextBox final : public TextBox
 {
 public:
     explicit LineEditTextBox(QLineEdit& edit) : edit_(edit) {}
-    QString text() const override { return edit_.text(); }
-    void setText(const QString& text) override { edit_.setText(text); }
+    std::u16string text() const override { return toReaderText(edit_.text()); }
+    void setText(std::u16string_view text) override { edit_.setText(toQString(text)); }
     // Focus within our own window only; never raises or activates it.
     void giveFocus() override { edit_.setFocus(Qt::OtherFocusReason); }
 

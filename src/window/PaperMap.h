@@ -27,7 +27,7 @@ public:
     int firstItemOfLastPass() const { return lastPassFirst_; }
 
     Playlist& currentPlaylist() override;
-    MediaItemPtr newMedia(const QString& path) override { return player_.newMedia(path); }
+    MediaItemPtr newMedia(const std::u16string& path) override { return player_.newMedia(path); }
     Controls& controls() override { return player_.controls(); }
 
 private:

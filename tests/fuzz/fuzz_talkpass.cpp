@@ -6,6 +6,7 @@
 // which U+FFFF separates the passes.
 
 #include "Error.h"
+#include "ReaderText.h"
 #include "TalkPass.h"
 #include "support/ReadingRules.h"
 #include "support/RecordingPlayer.h"
@@ -56,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         }
         const QStringList expected = readingKeys(text);
         const QStringList appended = player.appendedKeys().mid(appendedBefore);
-        const QString gained = state.paper.text().mid(paper.size());
-        require(state.paper.text().startsWith(paper));
+        const QString gained = toQString(state.paper.text()).mid(paper.size());
+        require(toQString(state.paper.text()).startsWith(paper));
         if (failed) {
             require(failAt > callsBefore);
             require(appended == expected.mid(0, appended.size()));
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         }
         for (const QString& key : appended)
             require(key != u" ");
-        require(state.position.text() == u"1");
-        require(state.prepared.text() == u"0");
-        paper = state.paper.text();
+        require(toQString(state.position.text()) == u"1");
+        require(toQString(state.prepared.text()) == u"0");
+        paper = toQString(state.paper.text());
     }
     return 0;
 }

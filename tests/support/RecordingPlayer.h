@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "MediaPlayer.h"
+#include "ReaderText.h"
 #include "TextBox.h"
 
 #include <QStringList>
@@ -15,7 +16,7 @@ public:
     struct Item final : MediaItem
     {
         explicit Item(QString p) : path(std::move(p)) {}
-        QString sourcePath() const override { return path; }
+        std::u16string sourcePath() const override { return toReaderText(path); }
         QString path;
     };
 
@@ -29,8 +30,9 @@ public:
         note(QStringLiteral("currentPlaylist"));
         return *this;
     }
-    MediaItemPtr newMedia(const QString& path) override
+    MediaItemPtr newMedia(const std::u16string& readerPath) override
     {
+        const QString path = toQString(readerPath);
         note(QStringLiteral("newMedia ") + path);
         return std::make_shared<Item>(path);
     }
@@ -63,8 +65,9 @@ private:
     }
     void appendItem(const MediaItemPtr& item) override
     {
-        note(QStringLiteral("appendItem ") + item->sourcePath());
-        appended.append(item->sourcePath());
+        const QString path = toQString(item->sourcePath());
+        note(QStringLiteral("appendItem ") + path);
+        appended.append(path);
     }
     void play() override
     {
@@ -79,8 +82,8 @@ class RecordingTextBox final : public TextBox
 public:
     QString value;
     int focusCount = 0;
-    QString text() const override { return value; }
-    void setText(const QString& text) override { value = text; }
+    std::u16string text() const override { return toReaderText(value); }
+    void setText(std::u16string_view text) override { value = toQString(text); }
     void giveFocus() override { ++focusCount; }
 };
 

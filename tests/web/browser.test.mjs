@@ -1,0 +1,212 @@
+// The browser edition in Debian's headless Chromium: what it plays for "hej back" is heard on
+// a private PulseAudio null sink and compared sample for sample with the desktop's own
+// rendering; then the paper, the highlight, clearing, Shift+Enter, the focus return and a
+// reload with the network cut. Run by tests/web/run-browser-test (CTest: web-browser).
+//   node browser.test.mjs SITE_URL HEJ_BACK.wav A.wav RECORDING.raw PROFILE_DIR
+// LJUDORA_WEB_CUTS: how many clears, stops and pauses to listen to for clicks (9).
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { strict as assert } from 'node:assert';
+import puppeteer from 'puppeteer-core';
+
+const [url, referencePath, referenceAPath, recordingPath, profile] = process.argv.slice(2);
+const cuts = Number(process.env.LJUDORA_WEB_CUTS ?? 9);
+const rate = 44100;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const figures = {};
+
+// 16-bit stereo frames of a WAV file: its left channel.
+function wavLeft(path) {
+  const data = readFileSync(path);
+  let at = 12;
+  while (data.toString('ascii', at, at + 4) !== 'data')
+    at += 8 + data.readUInt32LE(at + 4);
+  return rawLeft(data.subarray(at + 8, at + 8 + data.readUInt32LE(at + 4)));
+}
+function rawLeft(bytes) {
+  const left = new Int16Array(Math.floor(bytes.length / 4));
+  for (let i = 0; i < left.length; ++i)
+    left[i] = bytes.readInt16LE(i * 4);
+  return left;
+}
+const firstSound = (s) => s.findIndex((v) => Math.abs(v) > 1);
+const lastSound = (s) => s.length - 1 - [...s].reverse().findIndex((v) => Math.abs(v) > 1);
+function largestStep(s) {
+  let step = 0;
+  for (let i = 1; i < s.length; ++i)
+    step = Math.max(step, Math.abs(s[i] - s[i - 1]));
+  return step;
+}
+async function record(path, during) {
+  const recorder = spawn('parec', ['-d', 'private.monitor', '--format=s16le', `--rate=${rate}`,
+                                   '--channels=2', '--latency-msec=10', path]);
+  await sleep(1500); // a fresh null sink idles in 2 s blocks: keep it busy first
+  await during();
+  await sleep(500);
+  recorder.kill('SIGINT');
+  await new Promise((r) => recorder.on('exit', r));
+  return rawLeft(readFileSync(path));
+}
+const stopped = (page) => page.waitForFunction(
+  () => document.querySelector('#status').textContent === 'Stoppad', { timeout: 10000 });
+
+const launchArgs = ['--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
+                    '--disable-features=AudioServiceOutOfProcess'];
+if (process.getuid?.() === 0)
+  launchArgs.push('--no-sandbox'); // Chromium refuses to run its sandbox as root
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium', headless: true, args: launchArgs,
+  ignoreDefaultArgs: ['--mute-audio'],
+});
+let failed = false;
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => { console.log('page error:', e.message); failed = true; });
+  let bytes = 0;
+  page.on('response', async (r) => { try { bytes += (await r.buffer()).length; } catch {} });
+
+  const loadStart = Date.now();
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready]', { timeout: 30000 });
+  figures.loadToReadyMs = Date.now() - loadStart;
+  await page.evaluate(() => navigator.serviceWorker.ready);
+
+  // --- Chromium decodes every shipped MP3 to the samples the desktop's decoder made (the
+  // lossless copy): the same length, values within half a 16-bit step.
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.lossless), undefined);
+  const decoding = await page.evaluate(async () => {
+    const context = new OfflineAudioContext(1, 1, 44100);
+    const decode = async (url) =>
+      (await context.decodeAudioData(await (await fetch(url)).arrayBuffer())).getChannelData(0);
+    const result = { clips: 0, lengthsDiffer: [], largest: 0 };
+    for (const { key, frames } of await (await fetch('clips.json')).json()) {
+      const name = encodeURIComponent(key);
+      const [mp3, flac] = await Promise.all([decode(`bokstäver/${name}.mp3`),
+                                             decode(`lossless/${name}.flac`)]);
+      ++result.clips;
+      if (mp3.length !== frames || flac.length !== frames)
+        result.lengthsDiffer.push(key);
+      for (let i = 0; i < Math.min(mp3.length, flac.length); ++i)
+        result.largest = Math.max(result.largest, Math.abs(mp3[i] - flac[i]));
+    }
+    return result;
+  });
+  figures.decoding = decoding;
+  assert.equal(decoding.clips, Number(process.env.LJUDORA_CLIP_COUNT)); // all that ship
+  assert.deepEqual(decoding.lengthsDiffer, []);
+  assert.ok(decoding.largest <= 0.5 / 32768, `decoded MP3 differs by ${decoding.largest}`);
+
+  // --- What is heard, against the desktop's rendering.
+  const heard = await record(recordingPath, async () => {
+    await page.focus('#Text1');
+    await page.keyboard.type('hej back');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#Label5 mark'), { timeout: 5000 });
+    figures.paperWhileSounding = await page.$eval('#Label5', (e) => e.innerHTML);
+    await stopped(page);
+  });
+  const reference = wavLeft(referencePath);
+  const h0 = firstSound(heard);
+  const r0 = firstSound(reference);
+  assert.ok(h0 >= 0, 'nothing was heard');
+  const length = lastSound(reference) - r0 + 1;
+  let worst = 0;
+  for (let i = 0; i < length; ++i)
+    worst = Math.max(worst, Math.abs(heard[h0 + i] - reference[r0 + i]));
+  let after = 0;
+  for (let i = h0 + length; i < heard.length; ++i)
+    after = Math.max(after, Math.abs(heard[i]));
+  figures.samplesCompared = length;
+  figures.largestDifference = worst;
+  assert.ok(worst <= 1, `heard differs from the desktop's rendering by up to ${worst}`);
+  assert.ok(after <= 1, `sound after the end of the rendering: ${after}`);
+
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'hej back');
+  assert.equal(await page.$eval('#Text1', (e) => e.value), '');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'Text1');
+
+  // --- No click at a cut: "a" cleared, stopped or paused anywhere in its vowel fades out, so
+  // no step between two samples is larger than the clip's own largest.
+  const cutHeard = await record(`${recordingPath}.cuts`, async () => {
+    for (let i = 0; i < cuts; ++i) {
+      await page.keyboard.type('a');
+      await page.keyboard.press('Enter');
+      await sleep(60 + Math.random() * 340);
+      await page.click(['#Command1', '#stop', '#playPause'][i % 3]);
+      if (i % 3 === 2)
+        await page.click('#stop'); // after the pause: what is left counts as played
+      await stopped(page);
+      await page.focus('#Text1');
+    }
+  });
+  const ownStep = largestStep(wavLeft(referenceAPath));
+  figures.cuts = cuts;
+  figures.largestStepAtCuts = largestStep(cutHeard);
+  figures.largestStepOfClip = ownStep;
+  assert.ok(figures.largestStepAtCuts <= ownStep + 2,
+            `a click at a cut: a step of ${figures.largestStepAtCuts}, the clip's own ${ownStep}`);
+  await page.click('#Command1');
+  await page.focus('#Text1');
+
+  // --- The highlight follows the letter sounding: "back" is b, a, k (c and k are one).
+  await page.evaluate(() => { // every mark the paper shows, however briefly
+    window.marksSeen = new Set();
+    new MutationObserver(() => {
+      const m = document.querySelector('#Label5 mark');
+      if (m) window.marksSeen.add(m.textContent);
+    }).observe(document.querySelector('#Label5'), { childList: true, subtree: true });
+  });
+  await page.keyboard.type('back');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.marksSeen.size > 0, { timeout: 5000 });
+  await stopped(page);
+  const marks = await page.evaluate(() => [...window.marksSeen]);
+  assert.deepEqual(marks.sort(), ['a', 'b', 'ck'], `marks seen: ${marks}`);
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'back');
+
+  // --- Shift+Enter reads too; "Rensa pappret" empties the paper and what is queued.
+  await page.keyboard.type('sol');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsol');
+  // Enter on the volume slider reads what is in the box; on a button it clicks that button.
+  await page.$eval('#Text1', (e) => { e.value = 'ja'; });
+  await page.focus('#volume');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsolja');
+  await page.$eval('#Text1', (e) => { e.value = 'nej'; });
+  await page.focus('#stop');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsolja');
+  assert.equal(await page.$eval('#Text1', (e) => e.value), 'nej');
+  await page.$eval('#Text1', (e) => { e.value = ''; });
+  await page.click('#Command1');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), '');
+  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Stoppad',
+                             { timeout: 2000 });
+
+  // --- The focus comes back to the text box within the 2000 ms tick, not before it is asked.
+  await page.focus('#volume');
+  const left = Date.now();
+  await page.waitForFunction(() => document.activeElement.id === 'Text1', { timeout: 3000 });
+  figures.focusBackMs = Date.now() - left;
+
+  // --- Offline: the network cut, a reload still reads a word.
+  figures.bytesFirstLoad = bytes;
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForSelector('html[data-ready]', { timeout: 30000 });
+  await page.focus('#Text1');
+  await page.keyboard.type('hej');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#Label5 mark'), { timeout: 5000 });
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'hej');
+} catch (e) {
+  failed = true;
+  console.log(e.stack ?? e);
+} finally {
+  await browser.close();
+}
+console.log(JSON.stringify(figures));
+process.exit(failed ? 1 : 0);
