@@ -11,6 +11,7 @@
 #include "support/ShippedSound.h"
 #include "support/ShowActive.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,63 @@ private slots:
         const QPoint inBa(w.form.Label5->insets().left() + metrics.horizontalAdvance("b") + 1,
                           inCk.y()); // above the a
         QCOMPARE(marked.pixelColor(inBa), QColor(Qt::white));
+    }
+
+    // A paper fuller than it can show: the oldest lines go out of view, and the word being
+    // heard, the newest, stays in view with its highlight.
+    void aFullPaperShowsItsEndAndTheLetterSounding()
+    {
+        Window w;
+        QVERIFY(test::showActive(w.form));
+        const QStringList words{"hej", "sol", "katt", "hus", "boll", "bil", "mamma"};
+        QString filler;
+        for (int i = 0; filler.size() + 6 <= 597; ++i)
+            filler += words[i % words.size()] + u' ';
+        filler += QString(597 - filler.size(), u' ');
+        w.read(filler);
+        w.read("sol");
+        const QString all = filler + "sol";
+        QCOMPARE(w.form.Label5->caption(), all);
+        QAccessibleInterface* paper = QAccessible::queryAccessibleInterface(w.form.Label5);
+        QVERIFY(paper && paper->textInterface());
+        QCOMPARE(paper->textInterface()->text(0, -1), all);
+
+        // What the player leaves of the paper in view, on the window as drawn.
+        const QRect paperGeometry = w.form.Label5->geometry();
+        const QRect inView(paperGeometry.topLeft(),
+                           QPoint(paperGeometry.right(), w.form.WindowsMediaPlayer1->y() - 1));
+        const QImage idle = w.form.grab().toImage();
+        const QStringList keys = test::readingKeys(filler) + QStringList{"s", "o", "l"};
+        size_t before = 0;
+        for (qsizetype i = 0; i + 3 < keys.size(); ++i)
+            before += shippedFrames(keys[i]);
+        // The s, then the l of the last word: each highlight lies wholly in view, in that order.
+        QRect marks[2];
+        const std::pair<qsizetype, size_t> letters[] = {
+            {597, before + shippedFrames("s") / 2},
+            {599, shippedFrames("s") / 2 + shippedFrames("o") + shippedFrames("l") / 2}};
+        for (int m = 0; m < 2; ++m) {
+            w.render(letters[m].second);
+            QTRY_COMPARE(w.highlight(), (Range{letters[m].first, 1}));
+            QTRY_VERIFY(!w.form.Label5->repaintPending());
+            const QImage marked = w.form.grab().toImage();
+            // Anywhere on the paper, also where the player covers it.
+            const QRect paperOnWindow = paperGeometry.intersected(w.form.rect());
+            for (int y = paperOnWindow.top(); y <= paperOnWindow.bottom(); ++y)
+                for (int x = paperOnWindow.left(); x <= paperOnWindow.right(); ++x)
+                    if (idle.pixel(x, y) != marked.pixel(x, y))
+                        marks[m] |= QRect(x, y, 1, 1);
+            QVERIFY2(marks[m].width() >= 3 && marks[m].height() >= 8,
+                     qPrintable(QStringLiteral("highlight %1 drawn at %2,%3 %4x%5")
+                                    .arg(m)
+                                    .arg(marks[m].x())
+                                    .arg(marks[m].y())
+                                    .arg(marks[m].width())
+                                    .arg(marks[m].height())));
+            QVERIFY(inView.contains(marks[m]));
+        }
+        QCOMPARE(marks[1].top(), marks[0].top());
+        QVERIFY(marks[1].left() > marks[0].right());
     }
 
     void clearingThePaperEndsTheHighlight()

@@ -6,6 +6,34 @@
 
 namespace ljudora {
 
+namespace {
+// Characters laid out for a paint, at least: many times what the label can show.
+constexpr qsizetype laidOutTail = 4096;
+
+// The lines to show, first and last: the end of the text, as much of it as fits (one line
+// whatever), unless the highlight lies above that; then from the highlight's line on.
+std::pair<int, int> linesInView(const QTextLayout& layout, int height,
+                                const QList<QTextLayout::FormatRange>& marked)
+{
+    int first = layout.lineCount() - 1;
+    int last = first;
+    qreal used = layout.lineAt(last).height();
+    while (first > 0 && used + layout.lineAt(first - 1).height() <= height)
+        used += layout.lineAt(--first).height();
+    if (marked.isEmpty())
+        return {first, last};
+    const QTextLine markerLine = layout.lineForTextPosition(marked.first().start);
+    if (!markerLine.isValid() || markerLine.lineNumber() >= first)
+        return {first, last};
+    const int marker = markerLine.lineNumber();
+    first = last = marker;
+    used = layout.lineAt(first).height();
+    while (last + 1 < layout.lineCount() && used + layout.lineAt(last + 1).height() <= height)
+        used += layout.lineAt(++last).height();
+    return {first, last};
+}
+} // namespace
+
 Label::Label(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -77,49 +105,55 @@ void Label::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The text reads in the order it was typed, whatever its first letter.
+    option.setTextDirection(Qt::LeftToRight);
     const QRect room = rect().marginsRemoved(insets_);
+
+    // Only the end of a long caption can be in view, and the highlight: lay out from a blank
+    // a screenful or so before the earlier of the two, so lines still break at words.
+    qsizetype from = std::max<qsizetype>(0, caption_.size() - laidOutTail);
+    if (highlight_.length > 0)
+        from = std::min(from, highlight_.start);
+    if (from > 0) {
+        const qsizetype blank = caption_.lastIndexOf(u' ', from);
+        from = blank >= 0 && from - blank < laidOutTail ? blank + 1 : from;
+        if (caption_.at(from).isLowSurrogate())
+            --from;
+    }
 
     QList<QTextLayout::FormatRange> marked;
     if (highlight_.length > 0) {
         QTextLayout::FormatRange inverted;
-        inverted.start = static_cast<int>(std::min<qsizetype>(highlight_.start, INT_MAX));
+        inverted.start = static_cast<int>(highlight_.start - from);
         inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
         inverted.format.setBackground(palette().color(QPalette::WindowText));
         inverted.format.setForeground(palette().color(QPalette::Window));
         marked.append(inverted);
     }
 
-    // Only the start of a long caption can be in view: lay out a prefix, and a longer one
-    // only while the prefix does not fill the label.
-    for (qsizetype prefix = 1024;; prefix *= 4) {
-        const bool whole = prefix >= caption_.size();
-        QTextLayout layout(whole ? caption_ : caption_.left(prefix), font());
-        layout.setTextOption(option);
-        qreal y = 0;
-        bool filled = false;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(room.width());
-            // A line that does not fit whole is put out of view rather than cut, so no accent
-            // or descender is ever half shown; the first line is shown whatever.
-            if (y + line.height() > room.height() && y > 0) {
-                line.setPosition(QPointF(0, 2 * height() + line.height()));
-                filled = true;
-                break;
-            }
+    QTextLayout layout(caption_.mid(from), font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(room.width());
+    layout.endLayout();
+    if (layout.lineCount() == 0)
+        return;
+
+    const auto [first, last] = linesInView(layout, room.height(), marked);
+    // Lines out of view are put far below rather than cut, so no accent or descender is ever
+    // half shown.
+    qreal y = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (i < first || i > last) {
+            line.setPosition(QPointF(0, 2 * height() + line.height()));
+        } else {
             line.setPosition(QPointF(0, y));
             y += line.height();
-            if (y >= room.height()) {
-                filled = true;
-                break;
-            }
-        }
-        layout.endLayout();
-        if (filled || whole) {
-            layout.draw(&painter, room.topLeft(), marked);
-            return;
         }
     }
+    layout.draw(&painter, room.topLeft(), marked);
 }
 
 } // namespace ljudora

@@ -9,7 +9,8 @@ namespace ljudora {
 
 // A caption on the window, always plain text. It keeps its size whatever it holds: a caption
 // wraps at blanks (a word wider than the label wraps anywhere) and what does not fit is cut
-// off from view. Appending does not copy the caption, and laying it out waits for a paint,
+// off from view, the oldest lines first, so the end of the caption and its highlight are
+// always shown. Appending does not copy the caption, and laying it out waits for a paint,
 // so a caption can grow by one character at a time cheaply: a burst of changes asks for one
 // repaint, once the event loop runs again.
 class Label : public QWidget
