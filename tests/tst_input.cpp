@@ -254,6 +254,65 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.form.WindowsMediaPlayer1->focusChain().last());
     }
 
+    void lettersTypedRightAfterAClickReachText1_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Rensa pappret") << "Command1";
+        QTest::newRow("Prata, box empty") << "play";
+        QTest::newRow("strip's play") << "strip";
+    }
+
+    // No tick comes: the letters are typed at once, at the window, as the keyboard does.
+    void lettersTypedRightAfterAClickReachText1()
+    {
+        QFETCH(QString, control);
+        Fixture f;
+        QVERIFY(showActive(f.form));
+        f.form.Text1->setText("ab");
+        QTest::keyClick(f.form.Text1, Qt::Key_Return);
+        QTRY_COMPARE(f.form.Label5->caption(), QStringLiteral("ab"));
+        QAbstractButton* button = control == "Command1" ? f.form.Command1
+                                  : control == "play"   ? f.form.play
+                                                        : f.stripButtons().first();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QString typed = QStringLiteral("Hej s\u00e5 l\u00e4nge!");
+        for (QChar c : typed) {
+            if (c == u' ')
+                QTest::keyClick(f.form.windowHandle(), Qt::Key_Space, Qt::NoModifier);
+            else
+                QTest::sendKeyEvent(QTest::Click, f.form.windowHandle(), Qt::Key_unknown,
+                                    QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(f.form.Text1->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), f.form.Text1);
+        // Enter after the word reads it.
+        QTest::keyClick(f.form.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(f.form.Label5->caption().right(typed.size()), typed);
+    }
+
+    void enterAndSpaceOnAFocusedButtonStillClickIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterAndSpaceOnAFocusedButtonStillClickIt()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        QVERIFY(showActive(f.form));
+        QSignalSpy clears(f.form.Command1, &QAbstractButton::clicked);
+        QSignalSpy plays(f.form.play, &QAbstractButton::clicked);
+        f.form.Command1->setFocus();
+        QTest::keyClick(f.form.windowHandle(), Qt::Key(key));
+        QCOMPARE(clears.size(), 1);
+        QCOMPARE(plays.size(), 0);
+        QCOMPARE(QApplication::focusWidget(), f.form.Command1);
+        QCOMPARE(f.form.Text1->text(), QString());
+    }
+
     void messageTextWritesOutWhatCouldBreakTheLine_data()
     {
         QTest::addColumn<QString>("text");

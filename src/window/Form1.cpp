@@ -6,6 +6,7 @@
 #include "LabelAccessible.h"
 #include "PlayerStrip.h"
 #include "Twips.h"
+#include "TypingReachesTextBox.h"
 #include "WindowAccessible.h"
 
 #include <QAbstractButton>
@@ -150,6 +151,7 @@ Form1::Form1(Form1Options options, QWidget* parent)
     new DefaultButton(*this, *play);
     // Shown and reported as the default button; Enter itself is wired by DefaultButton.
     play->setDefault(true);
+    new TypingReachesTextBox(*this, *Text1);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
     talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *paperMap_);
