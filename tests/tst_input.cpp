@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -363,7 +364,9 @@ private slots:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
-        QVERIFY2(written.contains(u"cannot play clip bokst\u00e4ver\\U+202E.mp3"_s),
+        // Named by the key and the file's real path.
+        QVERIFY2(written.contains(u"ljudet f\u00f6r U+202E g\u00e5r inte att spela ("_s +
+                                  QDir::currentPath() + u"/bokst\u00e4ver/U+202E.mp3)"_s),
                  qPrintable(written));
         QVERIFY(!written.contains(QChar(0x202E)));
     }

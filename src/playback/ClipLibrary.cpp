@@ -1,6 +1,7 @@
 #include "ClipLibrary.h"
 
 #include "MessageText.h"
+#include "PlaybackStatus.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -56,16 +57,29 @@ ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
 ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& last)
 {
     ClipFolder::Opened file = folder_.open(clipPath);
+    const QString key = messageText(PlaybackStatus::keyName(clipPath));
+    // Once per folder, file and reason: later items of the same clip come from the cache.
+    const auto report = [this](const QString& message) {
+        if (!reported_.contains(message)) {
+            reported_.insert(message);
+            std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(message));
+        }
+    };
+    const ClipFolder::OwnProblem& own = file.ownPassedOver;
+    if (own.folderUnreadable)
+        report(QStringLiteral("egna inspelningar g\u00e5r inte att l\u00e4sa (%1: %2), "
+                              "Ljudoras eget ljud anv\u00e4nds")
+                   .arg(messageText(own.where), own.problem));
+    else if (!own.problem.isEmpty() && file.fd)
+        report(QStringLiteral("egen inspelning av %1 g\u00e5r inte att spela (%2: %3), "
+                              "Ljudoras eget ljud anv\u00e4nds (%4)")
+                   .arg(key, messageText(own.where), own.problem, messageText(file.where)));
     if (!file.fd) {
         if (last && !last->clip() && last->problem() == file.problem)
             return last;
-        // Once per path and reason: later items of the same clip come from the cache.
-        const QString message = messageText(clipPath) + QStringLiteral(": ") + file.problem;
-        if (!reported_.contains(message)) {
-            reported_.insert(message);
-            std::fprintf(stderr, "ljudora: cannot play clip %s\n", qUtf8Printable(message));
-        }
-        return keep(std::make_shared<ClipEntry>(clipPath, file.problem));
+        report(QStringLiteral("ljudet f\u00f6r %1 g\u00e5r inte att spela (%2): %3")
+                   .arg(key, messageText(file.where), file.problem));
+        return keep(std::make_shared<ClipEntry>(clipPath, file.problem, own));
     }
 
     struct stat st
@@ -77,12 +91,16 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& l
     std::shared_ptr<DecodedClip>& decoded = decoded_[version];
     if (!decoded) {
         decoded = std::make_shared<DecodedClip>();
-        worker_.decode(std::move(file.fd), decoded, clipPath);
+        std::optional<DecodeWorker::Fallback> fallback;
+        if (file.fallback)
+            fallback = DecodeWorker::Fallback{std::move(file.fallback->fd), file.fallback->where};
+        worker_.decode(std::move(file.fd), decoded, clipPath, file.where, std::move(fallback));
     }
     // The same path over the same file is the same item as before.
-    if (last && last->clip() == decoded.get())
+    if (last && last->clip() == decoded.get() &&
+        (own.problem.isEmpty() || last->ownPassedOver() == own))
         return last;
-    return keep(std::make_shared<ClipEntry>(clipPath, decoded));
+    return keep(std::make_shared<ClipEntry>(clipPath, decoded, own));
 }
 
 ClipEntryPtr ClipLibrary::keep(ClipEntryPtr entry)

@@ -43,6 +43,7 @@ void PlaybackQueue::clear()
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
+        replaced_ = {};
         // The history keeps its entries: the library that made them outlives the queue.
         for (Span& span : history_)
             span.item = noItem;
@@ -72,6 +73,7 @@ void PlaybackQueue::play()
         skippedClip_.clear();
         skipReason_.clear();
         skippedItem_ = -1;
+        replaced_ = {};
     }
     emit changed();
 }
@@ -376,8 +378,13 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true;
                 continue;
             }
-            if (offset_ == 0)
+            if (offset_ == 0) {
                 statusChanged = true; // a new clip starts sounding
+                if (const ClipFolder::OwnProblem own = entry->ownPassedOver();
+                    !own.problem.isEmpty())
+                    replaced_ = {entry->sourcePath(), own.folderUnreadable,
+                                 static_cast<int>(cursor_)};
+            }
             const std::vector<float>& samples = entry->audio()->samples;
             const size_t n = std::min(frames - written, samples.size() - offset_);
             remember({entry, cursor_, offset_, n, fadeInDone_, false});
@@ -528,6 +535,9 @@ PlaybackStatus PlaybackQueue::status() const
     status.skippedClip = skippedClip_;
     status.skipReason = skipReason_;
     status.skippedItem = skippedItem_;
+    status.ownReplacedClip = replaced_.clip;
+    status.ownFolderUnreadable = replaced_.folderUnreadable;
+    status.ownReplacedItem = replaced_.item;
     status.outputAvailable = outputAvailable_;
     countDecodedLocked();
     // A clip still decoding is not counted yet, neither in the whole nor in what was played.
@@ -545,6 +555,11 @@ PlaybackStatus PlaybackQueue::status() const
             status.skippedClip.clear();
             status.skipReason.clear();
             status.skippedItem = -1;
+        }
+        if (replaced_.item > status.currentItem) {
+            status.ownReplacedClip.clear();
+            status.ownFolderUnreadable = false;
+            status.ownReplacedItem = -1;
         }
     }
     return status;

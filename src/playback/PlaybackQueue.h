@@ -176,6 +176,13 @@ private:
     QString skippedClip_;
     QString skipReason_;
     int skippedItem_ = -1;
+    // The last clip started that is heard from another folder than the own one it is in.
+    struct Replaced
+    {
+        QString clip;
+        bool folderUnreadable = false;
+        int item = -1;
+    } replaced_;
     bool outputAvailable_ = true;
 };
 

@@ -21,6 +21,16 @@ QString PlaybackStatus::text(const std::function<bool(char32_t)>& shown) const
     case Activity::Stopped:
         break;
     }
+    const auto add = [&line](const QString& note) {
+        line = line.isEmpty() ? note : line + QStringLiteral(" \u2014 ") + note;
+    };
+    if (ownFolderUnreadable)
+        add(QStringLiteral("Egna inspelningar g\u00e5r inte att l\u00e4sa, Ljudoras eget ljud "
+                           "anv\u00e4nds"));
+    else if (!ownReplacedClip.isEmpty())
+        add(QStringLiteral("Egen inspelning av %1 g\u00e5r inte att spela, Ljudoras eget ljud "
+                           "anv\u00e4nds")
+                .arg(name(ownReplacedClip)));
     if (!skippedClip.isEmpty()) {
         const QString missing = QStringLiteral("Inget ljud f\u00f6r %1").arg(name(skippedClip));
         line = line.isEmpty() ? missing : line + QStringLiteral(" \u2014 ") + missing;

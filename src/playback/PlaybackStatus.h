@@ -22,6 +22,11 @@ struct PlaybackStatus
     QString skippedClip;  // the last clip that could not be played
     QString skipReason;   // why
     int skippedItem = -1; // its index in the playlist
+    // The last clip heard from the shipped set because the own recording of it cannot be
+    // played, or because the own folder cannot be read at all.
+    QString ownReplacedClip;
+    bool ownFolderUnreadable = false;
+    int ownReplacedItem = -1;
     bool outputAvailable = true;
     long long playedFrames = 0; // of the whole playlist
     long long totalFrames = 0;

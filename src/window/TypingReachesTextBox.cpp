@@ -17,8 +17,7 @@ namespace {
 // Text that a line edit would insert: no control character, no blank (Space clicks a button).
 bool isTyping(const QKeyEvent& key)
 {
-    const Qt::KeyboardModifiers shortcut =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const Qt::KeyboardModifiers shortcut = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QString text = key.text();
     if (text.isEmpty() || (key.modifiers() & shortcut) != Qt::NoModifier)
         return false;
