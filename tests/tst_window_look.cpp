@@ -221,6 +221,59 @@ private slots:
         QCOMPARE(read->text(4090, 4096), text.right(6));
     }
 
+    void whatWouldReorderOrBreakThePaperIsDrawnAsAMark_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("right-to-left override") << "\u202e";
+        QTest::newRow("right-to-left isolate") << "\u2067";
+        QTest::newRow("line separator") << "\u2028";
+        QTest::newRow("paragraph separator") << "\u2029";
+        QTest::newRow("newline") << "\n";
+    }
+
+    // "hej" and the character pasted, then "sol": the paper reads h, e, j, the mark, s, o, l
+    // from left to right on one line, as a screen reader's character extents show, with ink
+    // in each; the caption holds exactly what was typed.
+    void whatWouldReorderOrBreakThePaperIsDrawnAsAMark()
+    {
+        QFETCH(QString, pasted);
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        w.paperShowing("hej" + pasted);
+        const QImage paper = w.paperShowing("sol");
+        const QString typed = "hej" + pasted + "sol";
+        QCOMPARE(w.form->Label5->caption(), typed);
+        QAccessibleTextInterface* read =
+            QAccessible::queryAccessibleInterface(w.form->Label5)->textInterface();
+        QCOMPARE(read->text(0, -1), typed);
+
+        const qreal ratio = paper.devicePixelRatio();
+        QRect before;
+        for (int i = 0; i < typed.size(); ++i) {
+            const QRect onScreen = read->characterRect(i);
+            QVERIFY2(!onScreen.isEmpty(), qPrintable(QString::number(i)));
+            const QRect box(w.form->Label5->mapFromGlobal(onScreen.topLeft()), onScreen.size());
+            if (i > 0) {
+                QCOMPARE(box.top(), before.top());
+                QVERIFY2(box.left() > before.left(),
+                         qPrintable(QStringLiteral("character %1 at x %2, the one before at %3")
+                                        .arg(i)
+                                        .arg(box.left())
+                                        .arg(before.left())));
+            }
+            const QRect pixels(QPoint(qRound(box.left() * ratio), qRound(box.top() * ratio)),
+                               QPoint(qRound((box.right() + 1) * ratio) - 1,
+                                      qRound((box.bottom() + 1) * ratio) - 1));
+            int ink = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    ink += paper.pixelColor(x, y).lightness() < 128;
+            QVERIFY2(ink >= 3,
+                     qPrintable(QStringLiteral("character %1 has %2 dark pixels").arg(i).arg(ink)));
+            before = box;
+        }
+    }
+
     void aLongWordWrapsInsideThePaper()
     {
         Window w(0);

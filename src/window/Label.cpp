@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <climits>
+#include <tuple>
 
 namespace ljudora {
 
@@ -97,17 +98,31 @@ void Label::setHighlight(Range range)
     update();
 }
 
-void Label::paintEvent(QPaintEvent*)
+// Characters that would reorder or break what follows them (direction overrides and
+// isolates, line and paragraph separators, control characters) are drawn as a mark of their
+// own, so the paper always reads in the order it was typed; the caption keeps them.
+QString Label::drawnText(QStringView text)
 {
-    if (caption_.isEmpty())
-        return;
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
+    QString drawn = text.toString();
+    for (QChar& c : drawn) {
+        const char16_t u = c.unicode();
+        const bool reorders = u == 0x061c || u == 0x200e || u == 0x200f ||
+                              (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (reorders || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = QChar(0xfffd);
+    }
+    return drawn;
+}
+
+Label::InView Label::layOutInView() const
+{
+    InView view;
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The text reads in the order it was typed, whatever its first letter.
     option.setTextDirection(Qt::LeftToRight);
-    const QRect room = rect().marginsRemoved(insets_);
+    view.room = rect().marginsRemoved(insets_);
 
     // Only the end of a long caption can be in view, and the highlight: lay out from a blank
     // a screenful or so before the earlier of the two, so lines still break at words.
@@ -120,40 +135,72 @@ void Label::paintEvent(QPaintEvent*)
         if (caption_.at(from).isLowSurrogate())
             --from;
     }
+    view.from = from;
 
-    QList<QTextLayout::FormatRange> marked;
     if (highlight_.length > 0) {
         QTextLayout::FormatRange inverted;
         inverted.start = static_cast<int>(highlight_.start - from);
         inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
         inverted.format.setBackground(palette().color(QPalette::WindowText));
         inverted.format.setForeground(palette().color(QPalette::Window));
-        marked.append(inverted);
+        view.marked.append(inverted);
     }
 
-    QTextLayout layout(caption_.mid(from), font());
+    view.layout = std::make_unique<QTextLayout>(drawnText(QStringView(caption_).mid(from)), font());
+    QTextLayout& layout = *view.layout;
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(room.width());
+        line.setLineWidth(view.room.width());
     layout.endLayout();
     if (layout.lineCount() == 0)
-        return;
+        return view;
 
-    const auto [first, last] = linesInView(layout, room.height(), marked);
+    std::tie(view.first, view.last) = linesInView(layout, view.room.height(), view.marked);
     // Lines out of view are put far below rather than cut, so no accent or descender is ever
     // half shown.
     qreal y = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         QTextLine line = layout.lineAt(i);
-        if (i < first || i > last) {
+        if (i < view.first || i > view.last) {
             line.setPosition(QPointF(0, 2 * height() + line.height()));
         } else {
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
     }
-    layout.draw(&painter, room.topLeft(), marked);
+    return view;
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    if (caption_.isEmpty())
+        return;
+    const InView view = layOutInView();
+    if (view.layout->lineCount() == 0)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    view.layout->draw(&painter, view.room.topLeft(), view.marked);
+}
+
+QRect Label::characterRect(qsizetype index) const
+{
+    if (index < 0 || index >= caption_.size())
+        return {};
+    const InView view = layOutInView();
+    const int at = static_cast<int>(index - view.from);
+    if (at < 0 || view.layout->lineCount() == 0)
+        return {};
+    const QTextLine line = view.layout->lineForTextPosition(at);
+    if (!line.isValid() || line.lineNumber() < view.first || line.lineNumber() > view.last)
+        return {};
+    // Visual edges: within a right-to-left run the character's end lies left of its start.
+    const qreal start = line.cursorToX(at);
+    const qreal end = line.cursorToX(at + 1);
+    const QRectF box(QPointF(std::min(start, end), line.y()),
+                     QPointF(std::max(start, end), line.y() + line.height()));
+    return box.translated(view.room.topLeft()).toAlignedRect();
 }
 
 } // namespace ljudora
