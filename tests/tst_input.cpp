@@ -332,7 +332,12 @@ private slots:
         QTest::newRow("pair outside the basic plane")
             << u"\U0001F600\U000E0041"_s << u"\U0001F600U+E0041"_s;
         QTest::newRow("private use") << u"\uE000"_s << u"U+E000"_s;
-        QTest::newRow("blanks and marks stay") << u"a b\u00A0c\u0301"_s << u"a b\u00A0c\u0301"_s;
+        QTest::newRow("a blank and a mark on its letter stay")
+            << u"a bc\u0301"_s << u"a bc\u0301"_s;
+        // Invisible on their own: named.
+        QTest::newRow("no-break space") << u"a\u00A0b"_s << u"aU+00A0b"_s;
+        QTest::newRow("lone combining mark") << u"\u0301"_s << u"U+0301"_s;
+        QTest::newRow("mark after a blank") << u"a \u0308"_s << u"a U+0308"_s;
     }
 
     void messageTextWritesOutWhatCouldBreakTheLine()

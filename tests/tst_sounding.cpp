@@ -12,6 +12,7 @@
 #include "support/ShowActive.h"
 
 #include <QAccessible>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,6 +269,44 @@ private slots:
         QTRY_COMPARE(strip.displayText(), QStringLiteral("Inget ljud f\u00f6r \u00a9"));
         w.read("a");
         QTRY_COMPARE(strip.displayText(), QStringLiteral("Spelar: a")); // the note has ended
+    }
+
+    void statusNamesEverySkippedLetterOfTheWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("heardUpTo"); // render until this item sounds; -1: to the end
+        QTest::addColumn<QString>("line");
+        QTest::newRow("four, two of them invisible on their own")
+            << "a\u00a9b\u00aec\u00a0d\u0301" << -1
+            << "Inget ljud f\u00f6r \u00a9, \u00ae, U+00A0 och U+0301";
+        QTest::newRow("only those heard so far")
+            << "a\u00a9b\u00aec\u00a0d\u0301" << 4
+            << "Spelar: c \u2014 Inget ljud f\u00f6r \u00a9 och \u00ae";
+        QTest::newRow("each letter once") << "\u00a9a\u00a9" << -1 << "Inget ljud f\u00f6r \u00a9";
+        QTest::newRow("more than eight are counted")
+            << "\u00a9\u00ae\u00b6\u00a7\u00a4\u00b5\u00ac\u00b1\u00f7" << -1
+            << "Inget ljud f\u00f6r 9 tecken";
+    }
+
+    void statusNamesEverySkippedLetterOfTheWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, heardUpTo);
+        QFETCH(QString, line);
+        Window w;
+        w.read(typed);
+        if (heardUpTo < 0) {
+            w.renderToTheEnd();
+        } else {
+            const QStringList keys = test::readingKeys(typed);
+            size_t frames = 0;
+            for (int i = 0; i < heardUpTo; ++i)
+                if (QFileInfo::exists(ClipFolder::installedDataFolder() + "/bokst\u00e4ver/" +
+                                      keys[i] + ".mp3"))
+                    frames += shippedFrames(keys[i]);
+            w.render(frames + 100);
+        }
+        QTRY_COMPARE(w.form.WindowsMediaPlayer1->displayText(), line);
     }
 
     void statusNamesACharacterPastFfffWhole_data()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ljudora {
 
@@ -18,7 +19,10 @@ long long lengthOf(const ClipEntry* entry)
 }
 } // namespace
 
-PlaybackQueue::PlaybackQueue() = default;
+PlaybackQueue::PlaybackQueue()
+{
+    skipped_.reserve(maxSkippedNamed);
+}
 
 void PlaybackQueue::append(const ClipEntry* entry)
 {
@@ -40,9 +44,8 @@ void PlaybackQueue::clear()
         framesBefore_.assign(1, 0);
         activity_ = Activity::Stopped;
         ranOut_ = false;
-        skippedClip_.clear();
-        skipReason_.clear();
-        skippedItem_ = -1;
+        skipped_.clear();
+        skippedCount_ = 0;
         replaced_ = {};
         // The history keeps its entries: the library that made them outlives the queue.
         for (Span& span : history_)
@@ -70,9 +73,8 @@ void PlaybackQueue::play()
             activity_ = Activity::Playing;
             ranOut_ = false;
         }
-        skippedClip_.clear();
-        skipReason_.clear();
-        skippedItem_ = -1;
+        skipped_.clear();
+        skippedCount_ = 0;
         replaced_ = {};
     }
     emit changed();
@@ -370,9 +372,10 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 break;
             }
             if (!entry->playable()) {
-                skippedClip_ = entry->sourcePath();
-                skipReason_ = entry->problem();
-                skippedItem_ = static_cast<int>(cursor_);
+                // Room was made beforehand: the output thread does not allocate here.
+                if (skipped_.size() < skipped_.capacity())
+                    skipped_.push_back({entry, static_cast<int>(cursor_)});
+                ++skippedCount_;
                 ++cursor_;
                 offset_ = 0;
                 statusChanged = true;
@@ -532,9 +535,29 @@ PlaybackStatus PlaybackQueue::status() const
         status.currentClip = items_[cursor_]->sourcePath();
         status.currentItem = static_cast<int>(cursor_);
     }
-    status.skippedClip = skippedClip_;
-    status.skipReason = skipReason_;
-    status.skippedItem = skippedItem_;
+    const auto noteSkipped = [&](int upTo) {
+        status.skippedClips.clear();
+        status.skippedItems.clear();
+        status.skippedCount = 0;
+        for (const Skipped& s : skipped_) {
+            if (s.item > upTo)
+                break;
+            status.skippedClips.append(s.entry->sourcePath());
+            status.skippedItems.append(s.item);
+            status.skippedClip = s.entry->sourcePath();
+            status.skipReason = s.entry->problem();
+            status.skippedItem = s.item;
+        }
+        status.skippedCount = status.skippedClips.size() == qsizetype(skipped_.size())
+                                  ? skippedCount_
+                                  : static_cast<int>(status.skippedClips.size());
+        if (status.skippedClips.isEmpty()) {
+            status.skippedClip.clear();
+            status.skipReason.clear();
+            status.skippedItem = -1;
+        }
+    };
+    noteSkipped(std::numeric_limits<int>::max());
     status.ownReplacedClip = replaced_.clip;
     status.ownFolderUnreadable = replaced_.folderUnreadable;
     status.ownReplacedItem = replaced_.item;
@@ -551,11 +574,7 @@ PlaybackStatus PlaybackQueue::status() const
         status.currentClip = items_[heard->item]->sourcePath();
         status.currentItem = static_cast<int>(heard->item);
         status.playedFrames = framesBefore_[heard->item] + static_cast<long long>(heard->offset);
-        if (skippedItem_ > status.currentItem) { // not reached yet, as heard
-            status.skippedClip.clear();
-            status.skipReason.clear();
-            status.skippedItem = -1;
-        }
+        noteSkipped(status.currentItem); // not those not reached yet, as heard
         if (replaced_.item > status.currentItem) {
             status.ownReplacedClip.clear();
             status.ownFolderUnreadable = false;

@@ -239,12 +239,17 @@ void Form1::showStatus(PlaybackStatus status)
 {
     // Half of a character past U+FFFF has no clip of its own; the note names the character it
     // is half of, as the paper shows it.
-    const QString key = PlaybackStatus::keyName(status.skippedClip);
-    if (key.size() == 1 && key.at(0).isSurrogate()) {
-        const QString whole = paperMap_->wholeTextOf(status.skippedItem);
-        if (whole.size() == 2 && whole.contains(key))
-            status.skippedClip = TalkPass::clipPath(whole);
-    }
+    const auto whole = [this](QString& clip, int item) {
+        const QString key = PlaybackStatus::keyName(clip);
+        if (key.size() == 1 && key.at(0).isSurrogate()) {
+            const QString text = paperMap_->wholeTextOf(item);
+            if (text.size() == 2 && text.contains(key))
+                clip = TalkPass::clipPath(text);
+        }
+    };
+    whole(status.skippedClip, status.skippedItem);
+    for (qsizetype i = 0; i < status.skippedClips.size() && i < status.skippedItems.size(); ++i)
+        whole(status.skippedClips[i], status.skippedItems[i]);
     WindowsMediaPlayer1->showStatus(status);
 }
 
