@@ -5,6 +5,7 @@
 #include "Form1.h"
 #include "Label.h"
 #include "PlayerStrip.h"
+#include "StripIcon.h"
 #include "support/ShowActive.h"
 
 #include <QAccessible>
@@ -48,6 +49,18 @@ struct Window
     QFont saved;
     std::unique_ptr<Form1> form;
 };
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    return dark;
+}
 
 // The smallest rectangle holding every pixel darker than light grey.
 QRect inkOf(const QImage& image)
@@ -149,15 +162,8 @@ private slots:
 
     void paperIsBlackOnWhiteUnderADarkPalette()
     {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::ButtonText, Qt::white);
-        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
         const QPalette saved = QApplication::palette();
-        QApplication::setPalette(dark);
+        QApplication::setPalette(darkPalette());
         auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
         Window w(0);
         QVERIFY(test::showActive(*w.form));
@@ -168,6 +174,46 @@ private slots:
             for (int x = 0; x < paper.width(); ++x)
                 darkPixels += paper.pixelColor(x, y).lightness() < 64;
         QVERIFY2(darkPixels > 30, qPrintable(QString::number(darkPixels)));
+    }
+
+    void stripSymbolsStandOutAndSayWhatTheyDo_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    // The play and stop symbols against their buttons, as drawn: 4.5:1 at least.
+    void stripSymbolsStandOutAndSayWhatTheyDo()
+    {
+        QFETCH(bool, dark);
+        const QPalette saved = QApplication::palette();
+        auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        const QList<QWidget*> strip = w.form->WindowsMediaPlayer1->focusChain();
+        const std::pair<int, const char*> buttons[] = {{1, "Spela"}, {2, "Stoppa"}};
+        for (const auto& [index, tip] : buttons) {
+            QWidget* button = strip.at(index);
+            QCOMPARE(button->toolTip(), QString::fromUtf8(tip));
+            const QImage drawn = button->grab().toImage();
+            const int wide = drawn.width(), high = drawn.height();
+            // The button: just inside its frame, left of the symbol; the symbol: the pixel of
+            // its middle that stands out most.
+            const QColor back = drawn.pixelColor(wide / 8 + 2, high / 2);
+            double best = 1;
+            for (int y = high * 4 / 10; y < high * 6 / 10; ++y)
+                for (int x = wide * 4 / 10; x < wide * 6 / 10; ++x)
+                    best = std::max(best, contrastRatio(drawn.pixelColor(x, y), back));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3")
+                                                 .arg(QString::fromUtf8(tip))
+                                                 .arg(best, 0, 'f', 2)
+                                                 .arg(back.name())));
+        }
+        QCOMPARE(strip.at(3)->toolTip(), QStringLiteral("Ljud av"));
+        QCOMPARE(strip.at(4)->toolTip(), QStringLiteral("Volym"));
     }
 
     void accentsAndDescendersAreWholeOnThePaper_data() { fontSizes_data(); }
