@@ -181,6 +181,35 @@ private slots:
         QVERIFY(marks[1].left() > marks[0].right());
     }
 
+    // Typed far ahead of what is heard: the line being heard is in view, not only the newest.
+    void theLetterHeardStaysInViewWhenMuchIsTypedAhead()
+    {
+        Window w;
+        QVERIFY(test::showActive(w.form));
+        QString ahead;
+        while (ahead.size() < 400)
+            ahead += QStringLiteral("hej sol ");
+        w.read("mamma");
+        w.read(ahead);
+        const QImage idle = w.form.grab().toImage();
+        w.render(shippedFrames("m") / 2);
+        QTRY_COMPARE(w.highlight(), (Range{0, 1}));
+        QTRY_VERIFY(!w.form.Label5->repaintPending());
+        QTest::qWait(20);
+        const QImage marked = w.form.grab().toImage();
+        const QRect paper = w.form.Label5->geometry().intersected(w.form.rect());
+        const QRect inView(paper.topLeft(),
+                           QPoint(paper.right(), w.form.WindowsMediaPlayer1->y() - 1));
+        // The paper moved back to the first line: what it shows changed, and there is a
+        // black mark in view at its left.
+        QVERIFY(idle.copy(paper) != marked.copy(paper));
+        const QFontMetrics metrics(w.form.Label5->font());
+        const QPoint inM(paper.left() + w.form.Label5->insets().left() + 1,
+                         paper.top() + w.form.Label5->insets().top() + 1);
+        QVERIFY(inView.contains(inM));
+        QCOMPARE(marked.pixelColor(inM), QColor(Qt::black));
+    }
+
     void clearingThePaperEndsTheHighlight()
     {
         Window w;
