@@ -371,7 +371,8 @@ private slots:
         const QString written = QString::fromUtf8(file.readAll());
         // Named by the key and the file's real path.
         QVERIFY2(written.contains(u"ljudet f\u00f6r U+202E g\u00e5r inte att spela ("_s +
-                                  QDir::currentPath() + u"/bokst\u00e4ver/U+202E.mp3)"_s),
+                                  QDir::currentPath() +
+                                  u"/bokst\u00e4ver/U+202E.mp3): finns inte"_s),
                  qPrintable(written));
         QVERIFY(!written.contains(QChar(0x202E)));
     }

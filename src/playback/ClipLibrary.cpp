@@ -2,6 +2,7 @@
 
 #include "MessageText.h"
 #include "PlaybackStatus.h"
+#include "ProblemText.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -69,16 +70,17 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, const ClipEntryPtr& l
     if (own.folderUnreadable)
         report(QStringLiteral("egna inspelningar g\u00e5r inte att l\u00e4sa (%1: %2), "
                               "Ljudoras eget ljud anv\u00e4nds")
-                   .arg(messageText(own.where), own.problem));
+                   .arg(messageText(own.where), problemInSwedish(own.problem)));
     else if (!own.problem.isEmpty() && file.fd)
         report(QStringLiteral("egen inspelning av %1 g\u00e5r inte att spela (%2: %3), "
                               "Ljudoras eget ljud anv\u00e4nds (%4)")
-                   .arg(key, messageText(own.where), own.problem, messageText(file.where)));
+                   .arg(key, messageText(own.where), problemInSwedish(own.problem),
+                        messageText(file.where)));
     if (!file.fd) {
         if (last && !last->clip() && last->problem() == file.problem)
             return last;
         report(QStringLiteral("ljudet f\u00f6r %1 g\u00e5r inte att spela (%2): %3")
-                   .arg(key, messageText(file.where), file.problem));
+                   .arg(key, messageText(file.where), problemInSwedish(file.problem)));
         return keep(std::make_shared<ClipEntry>(clipPath, file.problem, own));
     }
 

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "MessageText.h"
 #include "PlaybackStatus.h"
+#include "ProblemText.h"
 
 #include <cstdio>
 #include <pthread.h>
@@ -101,14 +102,15 @@ void DecodeWorker::run()
                          "ljudora: egen inspelning av %s g\u00e5r inte att spela (%s: %s), "
                          "Ljudoras eget ljud anv\u00e4nds (%s)\n",
                          qUtf8Printable(key), qUtf8Printable(messageText(job.where)),
-                         qUtf8Printable(problem), qUtf8Printable(messageText(job.fallback->where)));
+                         qUtf8Printable(problemInSwedish(problem)),
+                         qUtf8Printable(messageText(job.fallback->where)));
             decodedWhere = job.fallback->where;
             std::tie(audio, problem) = decodeFile(job.fallback->file);
         }
         if (!problem.isEmpty())
             std::fprintf(stderr, "ljudora: ljudet f\u00f6r %s g\u00e5r inte att spela (%s): %s\n",
                          qUtf8Printable(key), qUtf8Printable(messageText(decodedWhere)),
-                         qUtf8Printable(problem));
+                         qUtf8Printable(problemInSwedish(problem)));
         job.into->finish(std::move(audio), std::move(problem), std::move(passedOver));
         if (decoded_)
             decoded_();
