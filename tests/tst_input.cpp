@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -254,6 +255,65 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.form.WindowsMediaPlayer1->focusChain().last());
     }
 
+    void lettersTypedRightAfterAClickReachText1_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Rensa pappret") << "Command1";
+        QTest::newRow("Prata, box empty") << "play";
+        QTest::newRow("strip's play") << "strip";
+    }
+
+    // No tick comes: the letters are typed at once, at the window, as the keyboard does.
+    void lettersTypedRightAfterAClickReachText1()
+    {
+        QFETCH(QString, control);
+        Fixture f;
+        QVERIFY(showActive(f.form));
+        f.form.Text1->setText("ab");
+        QTest::keyClick(f.form.Text1, Qt::Key_Return);
+        QTRY_COMPARE(f.form.Label5->caption(), QStringLiteral("ab"));
+        QAbstractButton* button = control == "Command1" ? f.form.Command1
+                                  : control == "play"   ? f.form.play
+                                                        : f.stripButtons().first();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QString typed = QStringLiteral("Hej s\u00e5 l\u00e4nge!");
+        for (QChar c : typed) {
+            if (c == u' ')
+                QTest::keyClick(f.form.windowHandle(), Qt::Key_Space, Qt::NoModifier);
+            else
+                QTest::sendKeyEvent(QTest::Click, f.form.windowHandle(), Qt::Key_unknown,
+                                    QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(f.form.Text1->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), f.form.Text1);
+        // Enter after the word reads it.
+        QTest::keyClick(f.form.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(f.form.Label5->caption().right(typed.size()), typed);
+    }
+
+    void enterAndSpaceOnAFocusedButtonStillClickIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterAndSpaceOnAFocusedButtonStillClickIt()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        QVERIFY(showActive(f.form));
+        QSignalSpy clears(f.form.Command1, &QAbstractButton::clicked);
+        QSignalSpy plays(f.form.play, &QAbstractButton::clicked);
+        f.form.Command1->setFocus();
+        QTest::keyClick(f.form.windowHandle(), Qt::Key(key));
+        QCOMPARE(clears.size(), 1);
+        QCOMPARE(plays.size(), 0);
+        QCOMPARE(QApplication::focusWidget(), f.form.Command1);
+        QCOMPARE(f.form.Text1->text(), QString());
+    }
+
     void messageTextWritesOutWhatCouldBreakTheLine_data()
     {
         QTest::addColumn<QString>("text");
@@ -272,7 +332,12 @@ private slots:
         QTest::newRow("pair outside the basic plane")
             << u"\U0001F600\U000E0041"_s << u"\U0001F600U+E0041"_s;
         QTest::newRow("private use") << u"\uE000"_s << u"U+E000"_s;
-        QTest::newRow("blanks and marks stay") << u"a b\u00A0c\u0301"_s << u"a b\u00A0c\u0301"_s;
+        QTest::newRow("a blank and a mark on its letter stay")
+            << u"a bc\u0301"_s << u"a bc\u0301"_s;
+        // Invisible on their own: named.
+        QTest::newRow("no-break space") << u"a\u00A0b"_s << u"aU+00A0b"_s;
+        QTest::newRow("lone combining mark") << u"\u0301"_s << u"U+0301"_s;
+        QTest::newRow("mark after a blank") << u"a \u0308"_s << u"a U+0308"_s;
     }
 
     void messageTextWritesOutWhatCouldBreakTheLine()
@@ -304,7 +369,10 @@ private slots:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
-        QVERIFY2(written.contains(u"cannot play clip bokst\u00e4ver\\U+202E.mp3"_s),
+        // Named by the key and the file's real path.
+        QVERIFY2(written.contains(u"ljudet f\u00f6r U+202E g\u00e5r inte att spela ("_s +
+                                  QDir::currentPath() +
+                                  u"/bokst\u00e4ver/U+202E.mp3): finns inte"_s),
                  qPrintable(written));
         QVERIFY(!written.contains(QChar(0x202E)));
     }

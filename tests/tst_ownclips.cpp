@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ljudora;
@@ -31,6 +34,8 @@ public:
     }
     ~Folders()
     {
+        for (const QString& path : locked_)
+            ::chmod(QFile::encodeName(path), 0755);
         QDir::setCurrent(before_);
         qputenv("XDG_DATA_HOME", beforeData_);
     }
@@ -66,6 +71,23 @@ public:
         QFile::link(outside, file("own", key));
     }
 
+    // A file in the user's folder that is no MP3 at all.
+    void addBroken(const QString& key)
+    {
+        QDir().mkpath(base("own") + '/' + folderName);
+        QFile f(file("own", key));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'x'));
+    }
+    // Made unreadable (a file made first); readable again when the folders go.
+    void lock(const QString& path)
+    {
+        if (!QFileInfo::exists(path))
+            add("own", QFileInfo(path).completeBaseName());
+        QVERIFY(::chmod(QFile::encodeName(path), 0) == 0);
+        locked_ << path;
+    }
+
     // The samples of one file as the player decodes it.
     std::vector<float> decoded(const QString& where, const QString& key) const
     {
@@ -77,6 +99,42 @@ private:
     QTemporaryDir dataHome_;
     QString before_;
     QByteArray beforeData_;
+    QStringList locked_;
+};
+
+// While this lives, file permissions hold for this process even as root: the capabilities that
+// override them are out of effect (and back afterwards).
+class FilePermissionsCount
+{
+public:
+    FilePermissionsCount()
+    {
+        if (::geteuid() != 0) {
+            active_ = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        const unsigned mask = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        lowered[0].effective &= ~mask;
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+        lowered_ = active_;
+    }
+    ~FilePermissionsCount()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    FilePermissionsCount(const FilePermissionsCount&) = delete;
+    FilePermissionsCount& operator=(const FilePermissionsCount&) = delete;
+    bool active() const { return active_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool active_ = false;
+    bool lowered_ = false;
 };
 
 // Runs each text through the talk pass on an offline player and renders what is heard.
@@ -145,8 +203,22 @@ private slots:
         QTest::newRow("a key nobody recorded is skipped and named")
             << "a©b" << QStringList{} << QStringList{"shipped:a", "shipped:b"}
             << "Inget ljud för ©";
-        QTest::newRow("an own link is refused, not replaced by the shipped sound")
-            << "a" << QStringList{"link:a"} << QStringList{} << "Inget ljud för a";
+        // An own recording that cannot be played gives way to the next folder's file.
+        QTest::newRow("an own link is refused and the shipped sound heard")
+            << "a" << QStringList{"link:a"} << QStringList{"shipped:a"}
+            << "Egen inspelning av a går inte att spela, Ljudoras eget ljud används";
+        QTest::newRow("a broken own recording gives way to the shipped one")
+            << "ab" << QStringList{"own:a", "broken:b"} << QStringList{"own:a", "shipped:b"}
+            << "Egen inspelning av b går inte att spela, Ljudoras eget ljud används";
+        QTest::newRow("a broken own recording of a key that ships none is skipped")
+            << "a©" << QStringList{"broken:©"} << QStringList{"shipped:a"} << "Inget ljud för ©";
+        QTest::newRow("an own recording that cannot be read gives way")
+            << "ab" << QStringList{"own:a", "locked:b"} << QStringList{"own:a", "shipped:b"}
+            << "Egen inspelning av b går inte att spela, Ljudoras eget ljud används";
+        QTest::newRow("an own folder that cannot be read gives way for every key")
+            << "ab" << QStringList{"own:a", "lockedfolder:"}
+            << QStringList{"shipped:a", "shipped:b"}
+            << "Egna inspelningar går inte att läsa, Ljudoras eget ljud används";
     }
 
     void eachKeyIsHeardFromTheFirstFolderThatHasIt()
@@ -157,11 +229,23 @@ private slots:
         QFETCH(QString, statusEnd);
 
         Folders folders;
+        std::optional<FilePermissionsCount> locked;
+        if (files.join(' ').contains("locked")) {
+            locked.emplace();
+            if (!locked->active())
+                QSKIP("file permissions do not deny anything here");
+        }
         for (const QString& f : files) {
             const QString where = f.section(':', 0, 0);
             const QString key = f.section(':', 1);
             if (where == QLatin1String("link"))
                 folders.addLink(key);
+            else if (where == QLatin1String("broken"))
+                folders.addBroken(key);
+            else if (where == QLatin1String("locked"))
+                folders.lock(folders.file("own", key));
+            else if (where == QLatin1String("lockedfolder"))
+                folders.lock(folders.base("own") + '/' + folderName);
             else if (key.isEmpty())
                 QDir().mkpath(folders.base(where) + '/' + folderName);
             else

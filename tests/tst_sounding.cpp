@@ -11,6 +11,8 @@
 #include "support/ShippedSound.h"
 #include "support/ShowActive.h"
 
+#include <QAccessible>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +125,92 @@ private slots:
         QCOMPARE(marked.pixelColor(inBa), QColor(Qt::white));
     }
 
+    // A paper fuller than it can show: the oldest lines go out of view, and the word being
+    // heard, the newest, stays in view with its highlight.
+    void aFullPaperShowsItsEndAndTheLetterSounding()
+    {
+        Window w;
+        QVERIFY(test::showActive(w.form));
+        const QStringList words{"hej", "sol", "katt", "hus", "boll", "bil", "mamma"};
+        QString filler;
+        for (int i = 0; filler.size() + 6 <= 597; ++i)
+            filler += words[i % words.size()] + u' ';
+        filler += QString(597 - filler.size(), u' ');
+        w.read(filler);
+        w.read("sol");
+        const QString all = filler + "sol";
+        QCOMPARE(w.form.Label5->caption(), all);
+        QAccessibleInterface* paper = QAccessible::queryAccessibleInterface(w.form.Label5);
+        QVERIFY(paper && paper->textInterface());
+        QCOMPARE(paper->textInterface()->text(0, -1), all);
+
+        // What the player leaves of the paper in view, on the window as drawn.
+        const QRect paperGeometry = w.form.Label5->geometry();
+        const QRect inView(paperGeometry.topLeft(),
+                           QPoint(paperGeometry.right(), w.form.WindowsMediaPlayer1->y() - 1));
+        const QImage idle = w.form.grab().toImage();
+        const QStringList keys = test::readingKeys(filler) + QStringList{"s", "o", "l"};
+        size_t before = 0;
+        for (qsizetype i = 0; i + 3 < keys.size(); ++i)
+            before += shippedFrames(keys[i]);
+        // The s, then the l of the last word: each highlight lies wholly in view, in that order.
+        QRect marks[2];
+        const std::pair<qsizetype, size_t> letters[] = {
+            {597, before + shippedFrames("s") / 2},
+            {599, shippedFrames("s") / 2 + shippedFrames("o") + shippedFrames("l") / 2}};
+        for (int m = 0; m < 2; ++m) {
+            w.render(letters[m].second);
+            QTRY_COMPARE(w.highlight(), (Range{letters[m].first, 1}));
+            QTRY_VERIFY(!w.form.Label5->repaintPending());
+            const QImage marked = w.form.grab().toImage();
+            // Anywhere on the paper, also where the player covers it.
+            const QRect paperOnWindow = paperGeometry.intersected(w.form.rect());
+            for (int y = paperOnWindow.top(); y <= paperOnWindow.bottom(); ++y)
+                for (int x = paperOnWindow.left(); x <= paperOnWindow.right(); ++x)
+                    if (idle.pixel(x, y) != marked.pixel(x, y))
+                        marks[m] |= QRect(x, y, 1, 1);
+            QVERIFY2(marks[m].width() >= 3 && marks[m].height() >= 8,
+                     qPrintable(QStringLiteral("highlight %1 drawn at %2,%3 %4x%5")
+                                    .arg(m)
+                                    .arg(marks[m].x())
+                                    .arg(marks[m].y())
+                                    .arg(marks[m].width())
+                                    .arg(marks[m].height())));
+            QVERIFY(inView.contains(marks[m]));
+        }
+        QCOMPARE(marks[1].top(), marks[0].top());
+        QVERIFY(marks[1].left() > marks[0].right());
+    }
+
+    // Typed far ahead of what is heard: the line being heard is in view, not only the newest.
+    void theLetterHeardStaysInViewWhenMuchIsTypedAhead()
+    {
+        Window w;
+        QVERIFY(test::showActive(w.form));
+        QString ahead;
+        while (ahead.size() < 400)
+            ahead += QStringLiteral("hej sol ");
+        w.read("mamma");
+        w.read(ahead);
+        const QImage idle = w.form.grab().toImage();
+        w.render(shippedFrames("m") / 2);
+        QTRY_COMPARE(w.highlight(), (Range{0, 1}));
+        QTRY_VERIFY(!w.form.Label5->repaintPending());
+        QTest::qWait(20);
+        const QImage marked = w.form.grab().toImage();
+        const QRect paper = w.form.Label5->geometry().intersected(w.form.rect());
+        const QRect inView(paper.topLeft(),
+                           QPoint(paper.right(), w.form.WindowsMediaPlayer1->y() - 1));
+        // The paper moved back to the first line: what it shows changed, and there is a
+        // black mark in view at its left.
+        QVERIFY(idle.copy(paper) != marked.copy(paper));
+        const QFontMetrics metrics(w.form.Label5->font());
+        const QPoint inM(paper.left() + w.form.Label5->insets().left() + 1,
+                         paper.top() + w.form.Label5->insets().top() + 1);
+        QVERIFY(inView.contains(inM));
+        QCOMPARE(marked.pixelColor(inM), QColor(Qt::black));
+    }
+
     void clearingThePaperEndsTheHighlight()
     {
         Window w;
@@ -211,6 +299,44 @@ private slots:
         QTRY_COMPARE(strip.displayText(), QStringLiteral("Inget ljud f\u00f6r \u00a9"));
         w.read("a");
         QTRY_COMPARE(strip.displayText(), QStringLiteral("Spelar: a")); // the note has ended
+    }
+
+    void statusNamesEverySkippedLetterOfTheWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("heardUpTo"); // render until this item sounds; -1: to the end
+        QTest::addColumn<QString>("line");
+        QTest::newRow("four, two of them invisible on their own")
+            << "a\u00a9b\u00aec\u00a0d\u0301" << -1
+            << "Inget ljud f\u00f6r \u00a9, \u00ae, U+00A0 och U+0301";
+        QTest::newRow("only those heard so far")
+            << "a\u00a9b\u00aec\u00a0d\u0301" << 4
+            << "Spelar: c \u2014 Inget ljud f\u00f6r \u00a9 och \u00ae";
+        QTest::newRow("each letter once") << "\u00a9a\u00a9" << -1 << "Inget ljud f\u00f6r \u00a9";
+        QTest::newRow("more than eight are counted")
+            << "\u00a9\u00ae\u00b6\u00a7\u00a4\u00b5\u00ac\u00b1\u00f7" << -1
+            << "Inget ljud f\u00f6r 9 tecken";
+    }
+
+    void statusNamesEverySkippedLetterOfTheWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, heardUpTo);
+        QFETCH(QString, line);
+        Window w;
+        w.read(typed);
+        if (heardUpTo < 0) {
+            w.renderToTheEnd();
+        } else {
+            const QStringList keys = test::readingKeys(typed);
+            size_t frames = 0;
+            for (int i = 0; i < heardUpTo; ++i)
+                if (QFileInfo::exists(ClipFolder::installedDataFolder() + "/bokst\u00e4ver/" +
+                                      keys[i] + ".mp3"))
+                    frames += shippedFrames(keys[i]);
+            w.render(frames + 100);
+        }
+        QTRY_COMPARE(w.form.WindowsMediaPlayer1->displayText(), line);
     }
 
     void statusNamesACharacterPastFfffWhole_data()

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <cmath>
 #include <optional>
@@ -422,6 +423,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
         const size_t loud = loudWhilePlaying(server, player, {"a"});
         QVERIFY2(loud > 22050 * 0.8 && loud < 22050 * 0.95, qPrintable(QString::number(loud)));
+    }
+
+    void aServerThatStopsAnsweringIsNoSoundOut()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.start());
+        ClipDir clips;
+        clips.addTone("a", 440, 44100 * 4);
+        ClipPlayer player(halfGain(), OutputTarget::system(), clips.folder());
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+
+        playOnce(player, {"a"});
+        QTRY_COMPARE_WITH_TIMEOUT(player.status().text(), QStringLiteral("Spelar: a"),
+                                  statusTimeoutMs);
+        server.freeze(); // its socket stays open: nothing but its silence tells
+        auto thaw = qScopeGuard([&] { server.thaw(); });
+        QTRY_COMPARE_WITH_TIMEOUT(player.status().text(), QStringLiteral("Inget ljud ut"),
+                                  statusTimeoutMs);
+        server.thaw();
+        thaw.dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
+        QVERIFY(player.waitUntilIdle(idleTimeout));
     }
 
     void soundComesBackAfterTheServerRestarts()

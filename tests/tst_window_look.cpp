@@ -5,6 +5,7 @@
 #include "Form1.h"
 #include "Label.h"
 #include "PlayerStrip.h"
+#include "StripIcon.h"
 #include "support/ShowActive.h"
 
 #include <QAccessible>
@@ -48,6 +49,18 @@ struct Window
     QFont saved;
     std::unique_ptr<Form1> form;
 };
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    return dark;
+}
 
 // The smallest rectangle holding every pixel darker than light grey.
 QRect inkOf(const QImage& image)
@@ -149,15 +162,8 @@ private slots:
 
     void paperIsBlackOnWhiteUnderADarkPalette()
     {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::ButtonText, Qt::white);
-        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
         const QPalette saved = QApplication::palette();
-        QApplication::setPalette(dark);
+        QApplication::setPalette(darkPalette());
         auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
         Window w(0);
         QVERIFY(test::showActive(*w.form));
@@ -168,6 +174,46 @@ private slots:
             for (int x = 0; x < paper.width(); ++x)
                 darkPixels += paper.pixelColor(x, y).lightness() < 64;
         QVERIFY2(darkPixels > 30, qPrintable(QString::number(darkPixels)));
+    }
+
+    void stripSymbolsStandOutAndSayWhatTheyDo_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    // The play and stop symbols against their buttons, as drawn: 4.5:1 at least.
+    void stripSymbolsStandOutAndSayWhatTheyDo()
+    {
+        QFETCH(bool, dark);
+        const QPalette saved = QApplication::palette();
+        auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        const QList<QWidget*> strip = w.form->WindowsMediaPlayer1->focusChain();
+        const std::pair<int, const char*> buttons[] = {{1, "Spela"}, {2, "Stoppa"}};
+        for (const auto& [index, tip] : buttons) {
+            QWidget* button = strip.at(index);
+            QCOMPARE(button->toolTip(), QString::fromUtf8(tip));
+            const QImage drawn = button->grab().toImage();
+            const int wide = drawn.width(), high = drawn.height();
+            // The button: just inside its frame, left of the symbol; the symbol: the pixel of
+            // its middle that stands out most.
+            const QColor back = drawn.pixelColor(wide / 8 + 2, high / 2);
+            double best = 1;
+            for (int y = high * 4 / 10; y < high * 6 / 10; ++y)
+                for (int x = wide * 4 / 10; x < wide * 6 / 10; ++x)
+                    best = std::max(best, contrastRatio(drawn.pixelColor(x, y), back));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3")
+                                                 .arg(QString::fromUtf8(tip))
+                                                 .arg(best, 0, 'f', 2)
+                                                 .arg(back.name())));
+        }
+        QCOMPARE(strip.at(3)->toolTip(), QStringLiteral("Ljud av"));
+        QCOMPARE(strip.at(4)->toolTip(), QStringLiteral("Volym"));
     }
 
     void accentsAndDescendersAreWholeOnThePaper_data() { fontSizes_data(); }
@@ -219,6 +265,59 @@ private slots:
         QCOMPARE(read->characterCount(), 4096);
         QCOMPARE(read->text(0, -1), text.right(4096));
         QCOMPARE(read->text(4090, 4096), text.right(6));
+    }
+
+    void whatWouldReorderOrBreakThePaperIsDrawnAsAMark_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("right-to-left override") << "\u202e";
+        QTest::newRow("right-to-left isolate") << "\u2067";
+        QTest::newRow("line separator") << "\u2028";
+        QTest::newRow("paragraph separator") << "\u2029";
+        QTest::newRow("newline") << "\n";
+    }
+
+    // "hej" and the character pasted, then "sol": the paper reads h, e, j, the mark, s, o, l
+    // from left to right on one line, as a screen reader's character extents show, with ink
+    // in each; the caption holds exactly what was typed.
+    void whatWouldReorderOrBreakThePaperIsDrawnAsAMark()
+    {
+        QFETCH(QString, pasted);
+        Window w(0);
+        QVERIFY(test::showActive(*w.form));
+        w.paperShowing("hej" + pasted);
+        const QImage paper = w.paperShowing("sol");
+        const QString typed = "hej" + pasted + "sol";
+        QCOMPARE(w.form->Label5->caption(), typed);
+        QAccessibleTextInterface* read =
+            QAccessible::queryAccessibleInterface(w.form->Label5)->textInterface();
+        QCOMPARE(read->text(0, -1), typed);
+
+        const qreal ratio = paper.devicePixelRatio();
+        QRect before;
+        for (int i = 0; i < typed.size(); ++i) {
+            const QRect onScreen = read->characterRect(i);
+            QVERIFY2(!onScreen.isEmpty(), qPrintable(QString::number(i)));
+            const QRect box(w.form->Label5->mapFromGlobal(onScreen.topLeft()), onScreen.size());
+            if (i > 0) {
+                QCOMPARE(box.top(), before.top());
+                QVERIFY2(box.left() > before.left(),
+                         qPrintable(QStringLiteral("character %1 at x %2, the one before at %3")
+                                        .arg(i)
+                                        .arg(box.left())
+                                        .arg(before.left())));
+            }
+            const QRect pixels(QPoint(qRound(box.left() * ratio), qRound(box.top() * ratio)),
+                               QPoint(qRound((box.right() + 1) * ratio) - 1,
+                                      qRound((box.bottom() + 1) * ratio) - 1));
+            int ink = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    ink += paper.pixelColor(x, y).lightness() < 128;
+            QVERIFY2(ink >= 3,
+                     qPrintable(QStringLiteral("character %1 has %2 dark pixels").arg(i).arg(ink)));
+            before = box;
+        }
     }
 
     void aLongWordWrapsInsideThePaper()

@@ -17,6 +17,7 @@ namespace {
 const char* const helpText = R"(Användning:
   ljudora-clips import [--into MAPP] FIL...
   ljudora-clips check [MAPP]
+  ljudora-clips --version
 
 import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
         tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        std::printf("ljudora-clips %s\n", LJUDORA_VERSION);
         return 0;
     }
     if (args.isEmpty())

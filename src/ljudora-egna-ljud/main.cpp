@@ -1,12 +1,32 @@
 #include "ClipFolder.h"
+#include "ProgramStart.h"
 #include "Recorder.h"
 #include "RecorderWindow.h"
 
 #include <QApplication>
 
+namespace {
+const char* const helpText = R"(Användning: ljudora-egna-ljud [--help | --version]
+
+Spelar in bokstavsljuden som Ljudora spelar med din egen röst. Välj en bokstav och håll
+ned "Spela in" eller mellanslagstangenten medan du säger ljudet. Enter spelar upp.
+Inspelningen sparas i
+$XDG_DATA_HOME/ljudora/bokstäver/ (vanligen ~/.local/share/ljudora/bokstäver/) och
+hörs i Ljudora från nästa ord.
+
+  -h, --help   visar den här hjälpen
+  --version    visar vilken version av Ljudora det är
+)";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const auto answered =
+            ljudora::answerHelpOrVersion(argc, argv, "ljudora-egna-ljud", helpText))
+        return *answered;
+    std::optional<ljudora::NoDisplayIsOneLine> noDisplay(std::in_place, "ljudora-egna-ljud");
     QApplication app(argc, argv);
+    noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("ljudora-egna-ljud"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ljudora \u2013 egna ljud"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora.egnaljud"));

@@ -93,23 +93,38 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ljudora-render"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Sounds out each TEXT letter by letter into a WAV file."));
-    parser.addHelpOption();
-    const QCommandLineOption clipsOption(
-        QStringLiteral("clips"), QStringLiteral("Folder that holds the \"bokst\u00e4ver\" folder."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("WAV file to write."),
-                                       QStringLiteral("FILE.wav"));
-    parser.addOption(clipsOption);
-    parser.addOption(outOption);
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Texts to sound out."),
-                                 QStringLiteral("TEXT..."));
-    parser.process(app);
+    // Swedish, as the program's other texts.
+    const char* const helpText = R"(Användning: ljudora-render --out FIL.wav [--clips MAPP] TEXT...
 
+Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
+skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
+
+  --out FIL.wav   WAV-filen att skriva
+  --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
+  -h, --help      visar den här hjälpen
+  --version       visar vilken version av Ljudora det är
+)";
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption(QStringList{"h", "help"});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    const QCommandLineOption clipsOption(QStringLiteral("clips"), {}, QStringLiteral("MAPP"));
+    const QCommandLineOption outOption(QStringLiteral("out"), {}, QStringLiteral("FIL.wav"));
+    parser.addOptions({helpOption, versionOption, clipsOption, outOption});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "ljudora-render: %s\n\n%s", qUtf8Printable(parser.errorText()),
+                     helpText);
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("ljudora-render %s\n", LJUDORA_VERSION);
+        return 0;
+    }
     if (!parser.isSet(outOption) || parser.positionalArguments().isEmpty()) {
-        std::fputs(qUtf8Printable(parser.helpText()), stderr);
+        std::fputs(helpText, stderr);
         return 2;
     }
 

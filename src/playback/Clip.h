@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipFolder.h"
 #include "MediaPlayer.h"
 #include "ReaderText.h"
 
@@ -32,13 +33,21 @@ public:
     // Only once done(): the audio (null when it could not be decoded) and why not.
     const ClipAudio* audio() const { return done() ? audio_.get() : nullptr; }
     QString problem() const { return done() ? problem_ : QString(); }
+    // Only once done(): the own recording that did not decode, when the audio is another
+    // folder's file for the key.
+    ClipFolder::OwnProblem ownPassedOver() const
+    {
+        return done() ? ownPassedOver_ : ClipFolder::OwnProblem{};
+    }
 
-    void finish(std::shared_ptr<const ClipAudio> audio, QString problem)
+    void finish(std::shared_ptr<const ClipAudio> audio, QString problem,
+                ClipFolder::OwnProblem ownPassedOver = {})
     {
         {
             std::lock_guard lock(mutex_);
             audio_ = std::move(audio);
             problem_ = std::move(problem);
+            ownPassedOver_ = std::move(ownPassedOver);
             done_.store(true, std::memory_order_release);
         }
         finished_.notify_all();
@@ -52,6 +61,7 @@ public:
 private:
     std::shared_ptr<const ClipAudio> audio_;
     QString problem_;
+    ClipFolder::OwnProblem ownPassedOver_;
     std::atomic<bool> done_{false};
     mutable std::mutex mutex_;
     mutable std::condition_variable finished_;
@@ -62,11 +72,14 @@ private:
 class ClipEntry final : public MediaItem
 {
 public:
-    ClipEntry(QString path, std::shared_ptr<const DecodedClip> clip)
-        : path_(std::move(path)), clip_(std::move(clip))
+    ClipEntry(QString path, std::shared_ptr<const DecodedClip> clip,
+              ClipFolder::OwnProblem ownPassedOver = {})
+        : path_(std::move(path)), clip_(std::move(clip)), ownPassedOver_(std::move(ownPassedOver))
     {
     }
-    ClipEntry(QString path, QString problem) : path_(std::move(path)), problem_(std::move(problem))
+    ClipEntry(QString path, QString problem, ClipFolder::OwnProblem ownPassedOver = {})
+        : path_(std::move(path)), problem_(std::move(problem)),
+          ownPassedOver_(std::move(ownPassedOver))
     {
     }
 
@@ -88,11 +101,20 @@ public:
     // "not an MP3 file", ...).
     QString problem() const { return clip_ ? clip_->problem() : problem_; }
     const DecodedClip* clip() const { return clip_.get(); }
+    // The own recording passed over for what is heard: one that could not be opened (known
+    // at once) or one that did not decode (known once decoded).
+    ClipFolder::OwnProblem ownPassedOver() const
+    {
+        if (!ownPassedOver_.problem.isEmpty() || !clip_)
+            return ownPassedOver_;
+        return clip_->ownPassedOver();
+    }
 
 private:
     QString path_;
     std::shared_ptr<const DecodedClip> clip_;
     QString problem_;
+    ClipFolder::OwnProblem ownPassedOver_;
 };
 using ClipEntryPtr = std::shared_ptr<const ClipEntry>;
 

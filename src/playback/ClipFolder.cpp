@@ -24,6 +24,12 @@ std::optional<QString> lowerCaseName(const QString& name)
     return lower + name.mid(stemLength);
 }
 
+// Where a file is, as messages name it: from the root, not from the working directory.
+QString realPath(const QString& base, const QString& below)
+{
+    return QDir::cleanPath(QDir(base).absoluteFilePath(below));
+}
+
 } // namespace
 
 ClipFolder::ClipFolder()
@@ -96,18 +102,61 @@ ClipFolder::Opened ClipFolder::open(const QString& clipPath) const
         lowerParts = *parts;
         lowerParts->last() = *lower;
     }
-    for (const Base& base : bases_) {
-        bool absent = false;
-        result = openIn(base, *parts, &absent);
-        if (absent && lowerParts)
-            result = openIn(base, *lowerParts, &absent);
-        if (!absent)
-            return result;
+    OwnProblem passedOver;
+    for (size_t next = 0; next < bases_.size();) {
+        size_t found = bases_.size();
+        result = openFrom(next, *parts, lowerParts, &found);
+        if (found == bases_.size())
+            break;
+        const bool own = bases_[found].source == Source::Own;
+        if (own && !result.fd) {
+            // Passed over: the next folder's file is heard instead.
+            if (passedOver.problem.isEmpty())
+                passedOver = {result.problem, result.where, result.folderUnreadable};
+            next = found + 1;
+            continue;
+        }
+        if (own) {
+            size_t after = bases_.size();
+            Opened fallback = openFrom(found + 1, *parts, lowerParts, &after);
+            if (fallback.fd)
+                result.fallback = std::make_shared<Opened>(std::move(fallback));
+        }
+        result.ownPassedOver = passedOver;
+        return result;
     }
     // Not in any folder: name the first place a teacher would put it.
+    result = Opened{};
     if (!bases_.empty())
-        result.where = bases_.front().path + QLatin1Char('/') + parts->join(QLatin1Char('/'));
+        result.where = realPath(bases_.front().path, parts->join(QLatin1Char('/')));
     result.problem = QStringLiteral("not found");
+    result.ownPassedOver = passedOver;
+    if (!passedOver.problem.isEmpty()) {
+        result.problem = passedOver.problem;
+        result.where = passedOver.where;
+    }
+    return result;
+}
+
+ClipFolder::Opened ClipFolder::openFrom(size_t first, const QStringList& parts,
+                                        const std::optional<QStringList>& lowerParts,
+                                        size_t* found) const
+{
+    Opened result;
+    for (size_t i = first; i < bases_.size(); ++i) {
+        bool absent = false;
+        result = openIn(bases_[i], parts, &absent);
+        if (absent && lowerParts && !result.folderUnreadable)
+            result = openIn(bases_[i], *lowerParts, &absent);
+        // An own folder that cannot be read stands in the way of every key.
+        if (result.folderUnreadable && bases_[i].source == Source::Own)
+            absent = false;
+        if (!absent) {
+            *found = i;
+            return result;
+        }
+    }
+    *found = bases_.size();
     return result;
 }
 
@@ -115,14 +164,18 @@ ClipFolder::Opened ClipFolder::openIn(const Base& base, const QStringList& parts
 {
     Opened result;
     result.source = base.source;
-    result.where = base.path + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    result.where = realPath(base.path, parts.join(QLatin1Char('/')));
     *absent = false;
 
     UniqueFd dir(
         ::open(base.path.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     if (!dir) {
         *absent = true;
-        result.problem = QStringLiteral("clip folder not found");
+        result.folderUnreadable = errno == EACCES || errno == EPERM;
+        result.problem = result.folderUnreadable ? QStringLiteral("folder not readable")
+                                                 : QStringLiteral("clip folder not found");
+        if (result.folderUnreadable)
+            result.where = realPath(base.path, {});
         return result;
     }
     // Walk part by part with O_PATH, which opens nothing: a device or FIFO named by a clip
@@ -136,7 +189,16 @@ ClipFolder::Opened ClipFolder::openIn(const Base& base, const QStringList& parts
             O_PATH | O_CLOEXEC | (belowFolder ? O_NOFOLLOW : 0) | (last ? 0 : O_DIRECTORY);
         UniqueFd next(::openat(dir.get(), parts.at(i).toUtf8().constData(), flags));
         if (!next) {
-            *absent = errno == ENOENT || (errno == ENOTDIR && !last);
+            const int error = errno;
+            *absent = error == ENOENT || (error == ENOTDIR && !last);
+            // Nothing is opened on the way (O_PATH): a refusal is a folder that is locked.
+            if (error == EACCES) {
+                result.folderUnreadable = true;
+                result.where =
+                    i == 0 ? base.path
+                           : base.path + QLatin1Char('/') + QStringList(parts.mid(0, i)).join(u'/');
+            }
+            errno = error;
             result.problem = errno == ENOENT    ? QStringLiteral("not found")
                              : errno == ELOOP   ? QStringLiteral("a symbolic link")
                              : errno == EACCES  ? QStringLiteral("not readable")

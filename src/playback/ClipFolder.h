@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,15 +45,32 @@ public:
     // an empty, "." or ".." part, a "/" or NUL in a part, or a lone surrogate.
     static std::optional<QStringList> splitClipPath(const QString& path);
 
+    // Why an own recording that is there is not the one heard.
+    struct OwnProblem
+    {
+        QString problem;               // empty: none
+        QString where;                 // the own file, or the own folder when that is unreadable
+        bool folderUnreadable = false; // the own folder cannot be read: every key is affected
+        bool operator==(const OwnProblem&) const = default;
+    };
     struct Opened
     {
         UniqueFd fd;                   // a regular file, open for reading, or none
         QString problem;               // why there is none
         QString where;                 // the file that was looked at, for messages
         Source source = Source::Given; // the folder the file is in (when it is there at all)
+        bool folderUnreadable = false; // the folder, or one on the way to the file, is locked
+        // The own recording that was passed over for this file.
+        OwnProblem ownPassedOver;
+        // For an own recording: the file the next folder has for the key, to be heard if the
+        // own one does not decode.
+        std::shared_ptr<Opened> fallback;
     };
     // Only a file that is not there moves the lookup on; one that is there but cannot be
     // used is that clip, and its problem is reported rather than hidden behind another voice.
+    // The teacher's own folder is the exception: an own recording that cannot be opened, or an
+    // own folder that cannot be read, gives way to the next folder's file, so a broken or
+    // locked recording never silences a letter that ships with the program.
     Opened open(const QString& clipPath) const;
 
     // The installed data folder: share/ljudora beside the executable's bin folder.
@@ -64,6 +82,9 @@ public:
 
 private:
     static Opened openIn(const Base& base, const QStringList& parts, bool* absent);
+    // The first folder from `first` on that has the file: its result, `absent` when none has.
+    Opened openFrom(size_t first, const QStringList& parts,
+                    const std::optional<QStringList>& lowerParts, size_t* found) const;
 
     std::vector<Base> bases_;
 };

@@ -1,6 +1,8 @@
 #include "ClipLibrary.h"
 
 #include "MessageText.h"
+#include "PlaybackStatus.h"
+#include "ProblemText.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -56,16 +58,30 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, Resolved& resolved)
 {
     const ClipEntryPtr& last = resolved.entry;
     ClipFolder::Opened file = folder_.open(clipPath);
+    const QString key = messageText(PlaybackStatus::keyName(clipPath));
+    // Once per folder, file and reason: later items of the same clip come from the cache.
+    const auto report = [this](const QString& message) {
+        if (!reported_.contains(message)) {
+            reported_.insert(message);
+            std::fprintf(stderr, "ljudora: %s\n", qUtf8Printable(message));
+        }
+    };
+    const ClipFolder::OwnProblem& own = file.ownPassedOver;
+    if (own.folderUnreadable)
+        report(QStringLiteral("egna inspelningar g\u00e5r inte att l\u00e4sa (%1: %2), "
+                              "Ljudoras eget ljud anv\u00e4nds")
+                   .arg(messageText(own.where), problemInSwedish(own.problem)));
+    else if (!own.problem.isEmpty() && file.fd)
+        report(QStringLiteral("egen inspelning av %1 g\u00e5r inte att spela (%2: %3), "
+                              "Ljudoras eget ljud anv\u00e4nds (%4)")
+                   .arg(key, messageText(own.where), problemInSwedish(own.problem),
+                        messageText(file.where)));
     if (!file.fd) {
         if (last && !last->clip() && last->problem() == file.problem)
             return last;
-        // Once per path and reason: later items of the same clip come from the cache.
-        const QString message = messageText(clipPath) + QStringLiteral(": ") + file.problem;
-        if (!reported_.contains(message)) {
-            reported_.insert(message);
-            std::fprintf(stderr, "ljudora: cannot play clip %s\n", qUtf8Printable(message));
-        }
-        return keep(std::make_shared<ClipEntry>(clipPath, file.problem));
+        report(QStringLiteral("ljudet f\u00f6r %1 g\u00e5r inte att spela (%2): %3")
+                   .arg(key, messageText(file.where), problemInSwedish(file.problem)));
+        return keep(std::make_shared<ClipEntry>(clipPath, file.problem, own));
     }
 
     struct stat st
@@ -75,20 +91,25 @@ ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, Resolved& resolved)
     const FileVersion version{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
                               st.st_size};
     // The same path over the same file is the same item as before, cached or not.
-    if (last && last->clip() && resolved.version == version)
+    if (last && last->clip() && resolved.version == version &&
+        (own.problem.isEmpty() || last->ownPassedOver() == own))
         return last;
     resolved.version = version;
     auto [cached, isNew] = decoded_.try_emplace(version);
     if (isNew) {
         cached->second.clip = std::make_shared<DecodedClip>();
         cached->second.use = uses_.insert(uses_.begin(), version);
-        worker_.decode(std::move(file.fd), cached->second.clip, clipPath);
+        std::optional<DecodeWorker::Fallback> fallback;
+        if (file.fallback)
+            fallback = DecodeWorker::Fallback{std::move(file.fallback->fd), file.fallback->where};
+        worker_.decode(std::move(file.fd), cached->second.clip, clipPath, file.where,
+                       std::move(fallback));
     } else {
         uses_.splice(uses_.begin(), uses_, cached->second.use);
     }
     const std::shared_ptr<DecodedClip> decoded = cached->second.clip;
     trimCache();
-    return keep(std::make_shared<ClipEntry>(clipPath, decoded));
+    return keep(std::make_shared<ClipEntry>(clipPath, decoded, own));
 }
 
 namespace {

@@ -3,12 +3,31 @@
 #include "ClipDecoder.h"
 #include "Error.h"
 #include "MessageText.h"
+#include "PlaybackStatus.h"
+#include "ProblemText.h"
 
 #include <cstdio>
 #include <pthread.h>
 #include <sched.h>
+#include <tuple>
 
 namespace ljudora {
+
+namespace {
+std::pair<std::shared_ptr<const ClipAudio>, QString> decodeFile(UniqueFd& file)
+{
+    std::pair<std::shared_ptr<const ClipAudio>, QString> result;
+    try {
+        result.first = ClipDecoder::decode(file.get());
+    } catch (const Error& e) {
+        result.second = QString::fromStdString(e.message());
+    } catch (const std::bad_alloc&) {
+        result.second = QStringLiteral("out of memory");
+    }
+    file.reset();
+    return result;
+}
+} // namespace
 
 DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded)) {}
 
@@ -25,15 +44,22 @@ void DecodeWorker::stop()
         job.into->finish(nullptr, QStringLiteral("player closed"));
 }
 
-void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString name)
+void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString clipPath,
+                          QString where, std::optional<Fallback> fallback)
+{
+    queue({std::move(file), std::move(into), std::move(clipPath), std::move(where),
+           std::move(fallback)});
+}
+
+void DecodeWorker::queue(Job job)
 {
     {
         std::lock_guard lock(mutex_);
         if (quit_) {
-            into->finish(nullptr, QStringLiteral("player closed"));
+            job.into->finish(nullptr, QStringLiteral("player closed"));
             return;
         }
-        jobs_.push_back({std::move(file), std::move(into), std::move(name)});
+        jobs_.push_back(std::move(job));
     }
     // Started with the first clip, once whoever owns the worker is wholly made: a window
     // that never speaks has no decoding thread.
@@ -65,20 +91,27 @@ void DecodeWorker::run()
         busy_ = true;
         lock.unlock();
 
-        std::shared_ptr<const ClipAudio> audio;
-        QString problem;
-        try {
-            audio = ClipDecoder::decode(job.file.get());
-        } catch (const Error& e) {
-            problem = QString::fromStdString(e.message());
-        } catch (const std::bad_alloc&) {
-            problem = QStringLiteral("out of memory");
+        auto [audio, problem] = decodeFile(job.file);
+        ClipFolder::OwnProblem passedOver;
+        QString decodedWhere = job.where;
+        const QString key = messageText(PlaybackStatus::keyName(job.clipPath));
+        // Messages once per version of the file: it is decoded once.
+        if (!problem.isEmpty() && job.fallback) {
+            passedOver = {problem, job.where, false};
+            std::fprintf(stderr,
+                         "ljudora: egen inspelning av %s g\u00e5r inte att spela (%s: %s), "
+                         "Ljudoras eget ljud anv\u00e4nds (%s)\n",
+                         qUtf8Printable(key), qUtf8Printable(messageText(job.where)),
+                         qUtf8Printable(problemInSwedish(problem)),
+                         qUtf8Printable(messageText(job.fallback->where)));
+            decodedWhere = job.fallback->where;
+            std::tie(audio, problem) = decodeFile(job.fallback->file);
         }
-        job.file.reset();
-        if (!problem.isEmpty()) // once per version of the file: it is decoded once
-            std::fprintf(stderr, "ljudora: cannot play clip %s: %s\n",
-                         qUtf8Printable(messageText(job.name)), qUtf8Printable(problem));
-        job.into->finish(std::move(audio), std::move(problem));
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "ljudora: ljudet f\u00f6r %s g\u00e5r inte att spela (%s): %s\n",
+                         qUtf8Printable(key), qUtf8Printable(messageText(decodedWhere)),
+                         qUtf8Printable(problemInSwedish(problem)));
+        job.into->finish(std::move(audio), std::move(problem), std::move(passedOver));
         if (decoded_)
             decoded_();
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace ljudora {
@@ -23,12 +24,20 @@ public:
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
 
-    // `name` is for the message when the file cannot be decoded.
     // Drops what has not been started; waits for the file being decoded. No `decoded` call
     // comes after it returns.
     void stop();
 
-    void decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString name);
+    // The next folder's file for the key, decoded instead when an own recording does not
+    // decode.
+    struct Fallback
+    {
+        UniqueFd file;
+        QString where; // its real path, for messages
+    };
+    // `clipPath` and `where` (the file's real path) name the clip in messages.
+    void decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString clipPath, QString where,
+                std::optional<Fallback> fallback = std::nullopt);
     // Until every file handed in so far is decoded. False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
 
@@ -37,8 +46,11 @@ private:
     {
         UniqueFd file;
         std::shared_ptr<DecodedClip> into;
-        QString name;
+        QString clipPath;
+        QString where;
+        std::optional<Fallback> fallback;
     };
+    void queue(Job job);
     void run();
 
     std::function<void()> decoded_;

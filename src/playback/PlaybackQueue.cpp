@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ljudora {
 
@@ -18,7 +19,10 @@ long long lengthOf(const ClipEntry* entry)
 }
 } // namespace
 
-PlaybackQueue::PlaybackQueue() = default;
+PlaybackQueue::PlaybackQueue()
+{
+    skipped_.reserve(maxSkippedNamed);
+}
 
 void PlaybackQueue::append(ClipEntryPtr entry)
 {
@@ -40,9 +44,9 @@ void PlaybackQueue::clear()
         framesBefore_.assign(1, 0);
         activity_ = Activity::Stopped;
         ranOut_ = false;
-        skippedClip_.clear();
-        skipReason_.clear();
-        skippedItem_ = -1;
+        skipped_.clear();
+        skippedCount_ = 0;
+        replaced_ = {};
         // The history keeps its entries (shared), for a rewind over the fade.
         for (Span& span : history_)
             span.item = noItem;
@@ -69,9 +73,9 @@ void PlaybackQueue::play()
             activity_ = Activity::Playing;
             ranOut_ = false;
         }
-        skippedClip_.clear();
-        skipReason_.clear();
-        skippedItem_ = -1;
+        skipped_.clear();
+        skippedCount_ = 0;
+        replaced_ = {};
     }
     emit changed();
 }
@@ -368,16 +372,22 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 break;
             }
             if (!entry->playable()) {
-                skippedClip_ = entry->path();
-                skipReason_ = entry->problem();
-                skippedItem_ = static_cast<int>(cursor_);
+                // Room was made beforehand: the output thread does not allocate here.
+                if (skipped_.size() < skipped_.capacity())
+                    skipped_.push_back({entry, static_cast<int>(cursor_)});
+                ++skippedCount_;
                 ++cursor_;
                 offset_ = 0;
                 statusChanged = true;
                 continue;
             }
-            if (offset_ == 0)
+            if (offset_ == 0) {
                 statusChanged = true; // a new clip starts sounding
+                if (const ClipFolder::OwnProblem own = entry->ownPassedOver();
+                    !own.problem.isEmpty())
+                    replaced_ = {entry->path(), own.folderUnreadable,
+                                 static_cast<int>(cursor_)};
+            }
             const std::vector<float>& samples = entry->audio()->samples;
             const size_t n = std::min(frames - written, samples.size() - offset_);
             remember({entry, cursor_, offset_, n, fadeInDone_, false});
@@ -525,9 +535,32 @@ PlaybackStatus PlaybackQueue::status() const
         status.currentClip = items_[cursor_]->path();
         status.currentItem = static_cast<int>(cursor_);
     }
-    status.skippedClip = skippedClip_;
-    status.skipReason = skipReason_;
-    status.skippedItem = skippedItem_;
+    const auto noteSkipped = [&](int upTo) {
+        status.skippedClips.clear();
+        status.skippedItems.clear();
+        status.skippedCount = 0;
+        for (const Skipped& s : skipped_) {
+            if (s.item > upTo)
+                break;
+            status.skippedClips.append(s.entry->path());
+            status.skippedItems.append(s.item);
+            status.skippedClip = s.entry->path();
+            status.skipReason = s.entry->problem();
+            status.skippedItem = s.item;
+        }
+        status.skippedCount = status.skippedClips.size() == qsizetype(skipped_.size())
+                                  ? skippedCount_
+                                  : static_cast<int>(status.skippedClips.size());
+        if (status.skippedClips.isEmpty()) {
+            status.skippedClip.clear();
+            status.skipReason.clear();
+            status.skippedItem = -1;
+        }
+    };
+    noteSkipped(std::numeric_limits<int>::max());
+    status.ownReplacedClip = replaced_.clip;
+    status.ownFolderUnreadable = replaced_.folderUnreadable;
+    status.ownReplacedItem = replaced_.item;
     status.outputAvailable = outputAvailable_;
     countDecodedLocked();
     // A clip still decoding is not counted yet, neither in the whole nor in what was played.
@@ -541,10 +574,11 @@ PlaybackStatus PlaybackQueue::status() const
         status.currentClip = items_[heard->item]->path();
         status.currentItem = static_cast<int>(heard->item);
         status.playedFrames = framesBefore_[heard->item] + static_cast<long long>(heard->offset);
-        if (skippedItem_ > status.currentItem) { // not reached yet, as heard
-            status.skippedClip.clear();
-            status.skipReason.clear();
-            status.skippedItem = -1;
+        noteSkipped(status.currentItem); // not those not reached yet, as heard
+        if (replaced_.item > status.currentItem) {
+            status.ownReplacedClip.clear();
+            status.ownFolderUnreadable = false;
+            status.ownReplacedItem = -1;
         }
     }
     return status;

@@ -173,9 +173,23 @@ private:
     float leftGain_ = 0.5f;
     float rightGain_ = 0.5f;
 
-    QString skippedClip_;
-    QString skipReason_;
-    int skippedItem_ = -1;
+    // The clips skipped since the last play or clear, the first maxSkippedNamed of them, and
+    // how many there were.
+    struct Skipped
+    {
+        const ClipEntry* entry;
+        int item;
+    };
+    static constexpr size_t maxSkippedNamed = 64;
+    std::vector<Skipped> skipped_;
+    int skippedCount_ = 0;
+    // The last clip started that is heard from another folder than the own one it is in.
+    struct Replaced
+    {
+        QString clip;
+        bool folderUnreadable = false;
+        int item = -1;
+    } replaced_;
     bool outputAvailable_ = true;
 };
 

@@ -21,9 +21,34 @@ QString PlaybackStatus::text(const std::function<bool(char32_t)>& shown) const
     case Activity::Stopped:
         break;
     }
-    if (!skippedClip.isEmpty()) {
-        const QString missing = QStringLiteral("Inget ljud f\u00f6r %1").arg(name(skippedClip));
-        line = line.isEmpty() ? missing : line + QStringLiteral(" \u2014 ") + missing;
+    const auto add = [&line](const QString& note) {
+        line = line.isEmpty() ? note : line + QStringLiteral(" \u2014 ") + note;
+    };
+    if (ownFolderUnreadable)
+        add(QStringLiteral("Egna inspelningar g\u00e5r inte att l\u00e4sa, Ljudoras eget ljud "
+                           "anv\u00e4nds"));
+    else if (!ownReplacedClip.isEmpty())
+        add(QStringLiteral("Egen inspelning av %1 g\u00e5r inte att spela, Ljudoras eget ljud "
+                           "anv\u00e4nds")
+                .arg(name(ownReplacedClip)));
+    // Every letter skipped, each once, as a teacher lists them: "a, b och c"; a long list as
+    // its count.
+    QStringList missing;
+    for (const QString& clip : skippedClips.isEmpty() ? QStringList{skippedClip} : skippedClips) {
+        const QString key = name(clip);
+        if (!clip.isEmpty() && !missing.contains(key))
+            missing.append(key);
+    }
+    const qsizetype count =
+        std::max<qsizetype>(missing.size(), skippedCount > skippedClips.size() ? skippedCount : 0);
+    if (count > maxSkippedNamed) {
+        add(QStringLiteral("Inget ljud f\u00f6r %1 tecken").arg(count));
+    } else if (!missing.isEmpty()) {
+        const QString last = missing.takeLast();
+        add(QStringLiteral("Inget ljud f\u00f6r %1")
+                .arg(missing.isEmpty()
+                         ? last
+                         : missing.join(QStringLiteral(", ")) + QStringLiteral(" och ") + last));
     }
     return line.isEmpty() ? QStringLiteral("Stoppad") : line;
 }

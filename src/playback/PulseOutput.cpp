@@ -57,6 +57,9 @@ constexpr auto connectTimeout = std::chrono::seconds(3);
 // length of the server's graph cycle is to be learnt from it.
 constexpr auto timingInterval = std::chrono::milliseconds(100);
 constexpr auto cycleTimingInterval = std::chrono::milliseconds(20);
+// A server that leaves a timing request unanswered this long while sound should play is not
+// playing it (stopped, hung): the status says there is no sound out until it answers again.
+constexpr auto serverAnswerTimeout = std::chrono::milliseconds(1500);
 // A PipeWire graph cycle until a shorter one is seen: 2048 frames at 48 kHz, the largest of its
 // default settings; and the shortest taken for one, below which an advance is a partial cycle.
 constexpr auto largestGraphCycle = std::chrono::microseconds(42700);
@@ -120,6 +123,7 @@ struct PulseSession
     int64_t lastReadIndex = -1;
     size_t cycleFrames = framesFor(largestGraphCycle);
     Clock::time_point timingAsked;
+    bool unanswered = false; // the server was found not answering
     Clock::time_point lastActive = Clock::now();
     std::vector<float> scratch;
 
@@ -243,6 +247,10 @@ struct PulseSession
             [](pa_stream*, int success, void* self) {
                 auto* session = static_cast<PulseSession*>(self);
                 session->timingPending = false;
+                if (session->unanswered) {
+                    session->unanswered = false;
+                    session->owner.queue_.setOutputAvailable(true);
+                }
                 if (success)
                     session->learnCycle();
                 if (success && !session->corked) {
@@ -434,6 +442,11 @@ struct PulseSession
                 Clock::now() - timingAsked >
                     (readIndexLagsACycle ? cycleTimingInterval : timingInterval))
                 requestTiming();
+            if (!corked && timingPending && !unanswered &&
+                Clock::now() - timingAsked > serverAnswerTimeout) {
+                unanswered = true;
+                owner.queue_.setOutputAvailable(false);
+            }
             if (!iterate(corked ? -1 : 50) || !healthy())
                 return;
         }

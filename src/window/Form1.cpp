@@ -6,6 +6,7 @@
 #include "LabelAccessible.h"
 #include "PlayerStrip.h"
 #include "Twips.h"
+#include "TypingReachesTextBox.h"
 #include "WindowAccessible.h"
 
 #include <QAbstractButton>
@@ -150,6 +151,7 @@ Form1::Form1(Form1Options options, QWidget* parent)
     new DefaultButton(*this, *play);
     // Shown and reported as the default button; Enter itself is wired by DefaultButton.
     play->setDefault(true);
+    new TypingReachesTextBox(*this, *Text1);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
     talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *paperMap_);
@@ -238,12 +240,17 @@ void Form1::showStatus(PlaybackStatus status)
 {
     // Half of a character past U+FFFF has no clip of its own; the note names the character it
     // is half of, as the paper shows it.
-    const QString key = PlaybackStatus::keyName(status.skippedClip);
-    if (key.size() == 1 && key.at(0).isSurrogate()) {
-        const QString whole = paperMap_->wholeTextOf(status.skippedItem);
-        if (whole.size() == 2 && whole.contains(key))
-            status.skippedClip = toQString(TalkPass::clipPath(toReaderText(whole)));
-    }
+    const auto whole = [this](QString& clip, int item) {
+        const QString key = PlaybackStatus::keyName(clip);
+        if (key.size() == 1 && key.at(0).isSurrogate()) {
+            const QString text = paperMap_->wholeTextOf(item);
+            if (text.size() == 2 && text.contains(key))
+                clip = toQString(TalkPass::clipPath(toReaderText(text)));
+        }
+    };
+    whole(status.skippedClip, status.skippedItem);
+    for (qsizetype i = 0; i < status.skippedClips.size() && i < status.skippedItems.size(); ++i)
+        whole(status.skippedClips[i], status.skippedItems[i]);
     WindowsMediaPlayer1->showStatus(status);
 }
 

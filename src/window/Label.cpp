@@ -3,8 +3,37 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <climits>
+#include <tuple>
 
 namespace ljudora {
+
+namespace {
+// Characters laid out for a paint, at least: many times what the label can show.
+constexpr qsizetype laidOutTail = 4096;
+
+// The lines to show, first and last: the end of the text, as much of it as fits (one line
+// whatever), unless the highlight lies above that; then from the highlight's line on.
+std::pair<int, int> linesInView(const QTextLayout& layout, int height,
+                                const QList<QTextLayout::FormatRange>& marked)
+{
+    int first = layout.lineCount() - 1;
+    int last = first;
+    qreal used = layout.lineAt(last).height();
+    while (first > 0 && used + layout.lineAt(first - 1).height() <= height)
+        used += layout.lineAt(--first).height();
+    if (marked.isEmpty())
+        return {first, last};
+    const QTextLine markerLine = layout.lineForTextPosition(marked.first().start);
+    if (!markerLine.isValid() || markerLine.lineNumber() >= first)
+        return {first, last};
+    const int marker = markerLine.lineNumber();
+    first = last = marker;
+    used = layout.lineAt(first).height();
+    while (last + 1 < layout.lineCount() && used + layout.lineAt(last + 1).height() <= height)
+        used += layout.lineAt(++last).height();
+    return {first, last};
+}
+} // namespace
 
 Label::Label(QWidget* parent) : QWidget(parent)
 {
@@ -69,57 +98,109 @@ void Label::setHighlight(Range range)
     update();
 }
 
+// Characters that would reorder or break what follows them (direction overrides and
+// isolates, line and paragraph separators, control characters) are drawn as a mark of their
+// own, so the paper always reads in the order it was typed; the caption keeps them.
+QString Label::drawnText(QStringView text)
+{
+    QString drawn = text.toString();
+    for (QChar& c : drawn) {
+        const char16_t u = c.unicode();
+        const bool reorders = u == 0x061c || u == 0x200e || u == 0x200f ||
+                              (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (reorders || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = QChar(0xfffd);
+    }
+    return drawn;
+}
+
+Label::InView Label::layOutInView() const
+{
+    InView view;
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The text reads in the order it was typed, whatever its first letter.
+    option.setTextDirection(Qt::LeftToRight);
+    view.room = rect().marginsRemoved(insets_);
+
+    // Only the end of a long caption can be in view, and the highlight: lay out from a blank
+    // a screenful or so before the earlier of the two, so lines still break at words.
+    qsizetype from = std::max<qsizetype>(0, caption_.size() - laidOutTail);
+    if (highlight_.length > 0)
+        from = std::min(from, highlight_.start);
+    if (from > 0) {
+        const qsizetype blank = caption_.lastIndexOf(u' ', from);
+        from = blank >= 0 && from - blank < laidOutTail ? blank + 1 : from;
+        if (caption_.at(from).isLowSurrogate())
+            --from;
+    }
+    view.from = from;
+
+    if (highlight_.length > 0) {
+        QTextLayout::FormatRange inverted;
+        inverted.start = static_cast<int>(highlight_.start - from);
+        inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
+        inverted.format.setBackground(palette().color(QPalette::WindowText));
+        inverted.format.setForeground(palette().color(QPalette::Window));
+        view.marked.append(inverted);
+    }
+
+    view.layout = std::make_unique<QTextLayout>(drawnText(QStringView(caption_).mid(from)), font());
+    QTextLayout& layout = *view.layout;
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(view.room.width());
+    layout.endLayout();
+    if (layout.lineCount() == 0)
+        return view;
+
+    std::tie(view.first, view.last) = linesInView(layout, view.room.height(), view.marked);
+    // Lines out of view are put far below rather than cut, so no accent or descender is ever
+    // half shown.
+    qreal y = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (i < view.first || i > view.last) {
+            line.setPosition(QPointF(0, 2 * height() + line.height()));
+        } else {
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+    }
+    return view;
+}
+
 void Label::paintEvent(QPaintEvent*)
 {
     if (caption_.isEmpty())
         return;
+    const InView view = layOutInView();
+    if (view.layout->lineCount() == 0)
+        return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QRect room = rect().marginsRemoved(insets_);
+    view.layout->draw(&painter, view.room.topLeft(), view.marked);
+}
 
-    QList<QTextLayout::FormatRange> marked;
-    if (highlight_.length > 0) {
-        QTextLayout::FormatRange inverted;
-        inverted.start = static_cast<int>(std::min<qsizetype>(highlight_.start, INT_MAX));
-        inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
-        inverted.format.setBackground(palette().color(QPalette::WindowText));
-        inverted.format.setForeground(palette().color(QPalette::Window));
-        marked.append(inverted);
-    }
-
-    // Only the start of a long caption can be in view: lay out a prefix, and a longer one
-    // only while the prefix does not fill the label.
-    for (qsizetype prefix = 1024;; prefix *= 4) {
-        const bool whole = prefix >= caption_.size();
-        QTextLayout layout(whole ? caption_ : caption_.left(prefix), font());
-        layout.setTextOption(option);
-        qreal y = 0;
-        bool filled = false;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(room.width());
-            // A line that does not fit whole is put out of view rather than cut, so no accent
-            // or descender is ever half shown; the first line is shown whatever.
-            if (y + line.height() > room.height() && y > 0) {
-                line.setPosition(QPointF(0, 2 * height() + line.height()));
-                filled = true;
-                break;
-            }
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            if (y >= room.height()) {
-                filled = true;
-                break;
-            }
-        }
-        layout.endLayout();
-        if (filled || whole) {
-            layout.draw(&painter, room.topLeft(), marked);
-            return;
-        }
-    }
+QRect Label::characterRect(qsizetype index) const
+{
+    if (index < 0 || index >= caption_.size())
+        return {};
+    const InView view = layOutInView();
+    const int at = static_cast<int>(index - view.from);
+    if (at < 0 || view.layout->lineCount() == 0)
+        return {};
+    const QTextLine line = view.layout->lineForTextPosition(at);
+    if (!line.isValid() || line.lineNumber() < view.first || line.lineNumber() > view.last)
+        return {};
+    // Visual edges: within a right-to-left run the character's end lies left of its start.
+    const qreal start = line.cursorToX(at);
+    const qreal end = line.cursorToX(at + 1);
+    const QRectF box(QPointF(std::min(start, end), line.y()),
+                     QPointF(std::max(start, end), line.y() + line.height()));
+    return box.translated(view.room.topLeft()).toAlignedRect();
 }
 
 } // namespace ljudora

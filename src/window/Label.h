@@ -3,13 +3,16 @@
 #include <QColor>
 #include <QMargins>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
+#include <memory>
 
 namespace ljudora {
 
 // A caption on the window, always plain text. It keeps its size whatever it holds: a caption
 // wraps at blanks (a word wider than the label wraps anywhere) and what does not fit is cut
-// off from view. Appending does not copy the caption, and laying it out waits for a paint,
+// off from view, the oldest lines first, so the end of the caption and its highlight are
+// always shown. Appending does not copy the caption, and laying it out waits for a paint,
 // so a caption can grow by one character at a time cheaply: a burst of changes asks for one
 // repaint, once the event loop runs again.
 class Label : public QWidget
@@ -37,6 +40,12 @@ public:
     };
     void setHighlight(Range range);
     Range highlight() const { return highlight_; }
+    // Where character `index` of the caption is drawn, in the label's coordinates; empty when
+    // it is out of view.
+    QRect characterRect(qsizetype index) const;
+    // The text as drawn: characters that would reorder or break the rest shown as a mark.
+    static QString drawnText(QStringView text);
+
     // A repaint was asked for and not yet passed on to Qt.
     bool repaintPending() const { return repaintScheduled_; }
 
@@ -44,6 +53,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The caption laid out as it is drawn: from character `from` on, lines first..last in
+    // view inside `room`, the others out of sight.
+    struct InView
+    {
+        std::unique_ptr<QTextLayout> layout;
+        QList<QTextLayout::FormatRange> marked;
+        QRect room;
+        qsizetype from = 0;
+        int first = 0;
+        int last = -1;
+    };
+    InView layOutInView() const;
     void scheduleRepaint();
     void requestRepaint();
 

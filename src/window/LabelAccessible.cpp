@@ -76,6 +76,16 @@ int LabelAccessible::characterCount() const
     return static_cast<int>(exposed().size());
 }
 
+QRect LabelAccessible::characterRect(int offset) const
+{
+    const Label& shown = label();
+    const qsizetype index = shown.caption().size() - exposed().size() + offset;
+    const QRect rect = shown.characterRect(index);
+    if (offset < 0 || rect.isEmpty())
+        return {};
+    return QRect(shown.mapToGlobal(rect.topLeft()), rect.size());
+}
+
 QString LabelAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
     *startOffset = offset;

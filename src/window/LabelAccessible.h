@@ -34,7 +34,8 @@ public:
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
-    QRect characterRect(int) const override { return {}; }
+    // On the screen, so a magnifier can follow the newest letter; empty when out of view.
+    QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override;

@@ -1,8 +1,10 @@
 #include "PlayerStrip.h"
 
 #include "PlaybackStatus.h"
+#include "StripIcon.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -50,11 +52,10 @@ PlayerStrip::PlayerStrip(QWidget* parent)
     display_->setAccessibleDescription(QStringLiteral("Spelarens display: vad som spelas nu"));
 
     const QStyle* s = style();
-    playPause_->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
     playPause_->setAccessibleName(QStringLiteral("Spela eller pausa"));
     playPause_->setAccessibleDescription(
         QStringLiteral("Spelar det som står på tur, eller det senaste ordet igen"));
-    stop_->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+    stop_->setToolTip(QStringLiteral("Stoppa"));
     stop_->setAccessibleName(QStringLiteral("Stoppa"));
     stop_->setAccessibleDescription(QStringLiteral("Slutar spela"));
     position_->setRange(0, positionSteps);
@@ -65,10 +66,12 @@ PlayerStrip::PlayerStrip(QWidget* parent)
     mute_->setCheckable(true);
     mute_->setIcon(s->standardIcon(QStyle::SP_MediaVolume));
     mute_->setAccessibleName(QStringLiteral("Ljud av"));
+    mute_->setToolTip(QStringLiteral("Ljud av"));
     mute_->setAccessibleDescription(QStringLiteral("Stänger av eller sätter på ljudet"));
     volume_->setRange(0, 100);
     volume_->setPageStep(volumeStep);
     volume_->setAccessibleName(QStringLiteral("Volym"));
+    volume_->setToolTip(QStringLiteral("Volym"));
     volume_->setAccessibleDescription(QStringLiteral("Hur högt bokstavsljuden spelas"));
     for (QWidget* w : std::initializer_list<QWidget*>{playPause_, stop_, mute_, volume_})
         w->setFocusPolicy(Qt::StrongFocus);
@@ -90,7 +93,25 @@ PlayerStrip::PlayerStrip(QWidget* parent)
             [this] { volume_->setValue(volume_->value() + volumeStep); });
     connect(softerAction_, &QAction::triggered, this,
             [this] { volume_->setValue(volume_->value() - volumeStep); });
+    drawSymbols();
     layOut();
+}
+
+void PlayerStrip::drawSymbols()
+{
+    // The buttons take their button colours from the strip.
+    const QColor button = palette().color(QPalette::Button);
+    const QColor text = palette().color(QPalette::ButtonText);
+    playPause_->setIcon(stripIcon(playing_ ? StripSymbol::Pause : StripSymbol::Play, button, text));
+    playPause_->setToolTip(playing_ ? QStringLiteral("Pausa") : QStringLiteral("Spela"));
+    stop_->setIcon(stripIcon(StripSymbol::Stop, button, text));
+}
+
+void PlayerStrip::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        drawSymbols();
 }
 
 QList<QWidget*> PlayerStrip::focusChain() const
@@ -121,9 +142,11 @@ void PlayerStrip::showStatus(const PlaybackStatus& status)
     statusLine_ = status.text([&metrics](char32_t c) { return metrics.inFontUcs4(c); });
     display_->setAccessibleName(statusLine_);
     showStatusLine();
-    playing_ = status.activity == PlaybackStatus::Activity::Playing;
-    playPause_->setIcon(
-        style()->standardIcon(playing_ ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    const bool playing = status.activity == PlaybackStatus::Activity::Playing;
+    if (playing != playing_) {
+        playing_ = playing;
+        drawSymbols();
+    }
     playPauseAction_->setText(playing_ ? QStringLiteral("Pausa") : QStringLiteral("Spela"));
 }
 
@@ -141,6 +164,7 @@ void PlayerStrip::showVolume(int volume)
 void PlayerStrip::showMuted(bool muted)
 {
     mute_->setChecked(muted);
+    mute_->setToolTip(muted ? QStringLiteral("Ljud p\u00e5") : QStringLiteral("Ljud av"));
     muteAction_->setChecked(muted);
     mute_->setIcon(
         style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));

@@ -46,9 +46,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void playOrPause();
+    // The play or pause and the stop symbols, in colours for the palette the buttons have now.
+    void drawSymbols();
     void layOut();
     void showStatusLine();
 

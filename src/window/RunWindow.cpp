@@ -11,7 +11,7 @@ namespace ljudora {
 namespace {
 void reportStartFailure(const QString& why)
 {
-    std::fprintf(stderr, "ljudora: cannot start: %s\n", qUtf8Printable(why));
+    std::fprintf(stderr, "ljudora: kan inte starta: %s\n", qUtf8Printable(why));
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Ljudora"),
                     QStringLiteral("Ljudora kan inte starta: %1").arg(why), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("startFailureBox"));
