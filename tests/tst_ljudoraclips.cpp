@@ -10,11 +10,15 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <sndfile.h>
 
 using namespace ljudora;
@@ -31,12 +35,20 @@ struct Run
     QString err;
 };
 
+// Swedish and English, chosen by the setting alone: the machine need not have either locale.
+const QString swedish = QStringLiteral("sv_SE.UTF-8");
+const QString english = QStringLiteral("C.UTF-8");
+
 Run ljudoraClips(const QStringList& arguments, const QString& workingDirectory,
-                 const QString& dataHome)
+                 const QString& dataHome, const QString& locale = english)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(LJUDORA_CLIPS), arguments);
@@ -105,9 +117,142 @@ clips::MonoAudio decodedClip(const QString& path)
     return {outputRate, ClipDecoder::decode(fd.get())->samples};
 }
 
+void writeDoubles(const QString& path, int rate, const std::vector<double>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error(sf_strerror(nullptr));
+    sf_write_double(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+// Cuts a file to `share` of its length, as an interrupted copy leaves it.
+void truncateFile(const QString& path, double share)
+{
+    QFile f(path);
+    if (!f.resize(static_cast<qint64>(f.size() * share) + 1))
+        throw std::runtime_error("cannot cut " + path.toStdString());
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+struct BadRecording
+{
+    const char* name;
+    QString file;
+    QString key;
+    bool written;
+    QString says;
+    // Writes the recording at `path`.
+    std::function<void(const QString& path)> make;
+};
+
+// A take as a float WAV, with some samples replaced.
+std::function<void(const QString&)> floatTakeWith(std::vector<std::pair<double, float>> changes)
+{
+    return [changes](const QString& path) {
+        Pcm take = recording(44100, 1);
+        for (const auto& [at, value] : changes)
+            take.samples[static_cast<size_t>(at * take.samples.size())] = value;
+        writeWithSndfile(path, take, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    };
+}
+
+const std::vector<BadRecording>& badRecordings()
+{
+    static const std::vector<BadRecording> table = {
+        {"one NaN", "n.wav", "n", false, "skadad",
+         floatTakeWith({{0.5, std::numeric_limits<float>::quiet_NaN()}})},
+        {"one infinite sample", "i.wav", "i", false, "skadad",
+         floatTakeWith({{0.3, std::numeric_limits<float>::infinity()}})},
+        {"two huge samples", "h.wav", "h", false, "skadad",
+         floatTakeWith({{0.4, 3e38f}, {0.6, 3e38f}})},
+        {"1e300 in a 64-bit WAV", "d.wav", "d", false, "skadad",
+         [](const QString& path) {
+             const Pcm take = recording(44100, 1);
+             std::vector<double> samples(take.samples.begin(), take.samples.end());
+             samples[samples.size() / 2] = 1e300;
+             writeDoubles(path, 44100, samples);
+         }},
+        {"a pop in a quiet take", "p.wav", "p", true, "knäpp",
+         [](const QString& path) {
+             Pcm take = recording(44100, 1, 0.45, 0.02);
+             take.samples[take.samples.size() / 2] = 1.0f;
+             writeWav(path, take);
+         }},
+        {"1 ms", "k.wav", "k", false, "för kort",
+         [](const QString& path) {
+             Pcm take{44100, 1, {}};
+             for (int i = 0; i < 44; ++i)
+                 take.samples.push_back(0.3f * std::sin(2 * M_PI * 440 * i / 44100.0f));
+             writeWav(path, take);
+         }},
+        {"truncated WAV", "w.wav", "w", false, "skadad",
+         [](const QString& path) {
+             writeWav(path, recording(44100, 1));
+             truncateFile(path, 0.6);
+         }},
+        {"truncated MP3", "x.mp3", "x", false, "skadad",
+         [](const QString& path) {
+             writeMp3(path, recording(44100, 1));
+             truncateFile(path, 0.6);
+         }},
+        {"silent pause", "mellanslag.wav", "ms", true, QString(),
+         [](const QString& path) {
+             writeWav(path, Pcm{44100, 1, std::vector<float>(26460, 0.0f)});
+         }},
+        {"good WAV", "a.wav", "a", true, QString(),
+         [](const QString& path) { writeRecording(path, recording(48000, 2)); }},
+        {"good FLAC", "s.flac", "s", true, QString(),
+         [](const QString& path) { writeRecording(path, recording(22050, 1)); }},
+    };
+    return table;
+}
+
+// One import of all of them (into a folder with an own clip from before for each key), and a
+// check after it.
+struct BadRun
+{
+    std::unique_ptr<QTemporaryDir> work = std::make_unique<QTemporaryDir>();
+    std::unique_ptr<QTemporaryDir> dataHome = std::make_unique<QTemporaryDir>();
+    QHash<QString, QByteArray> before;
+    Run import;
+    Run check;
+};
+
+const BadRun& badRun()
+{
+    static const BadRun run = [] {
+        BadRun r;
+        const QString folder = r.dataHome->path() + "/ljudora/" + folderName;
+        QDir().mkpath(folder);
+        QStringList files;
+        for (const BadRecording& b : badRecordings()) {
+            b.make(r.work->filePath(b.file));
+            files << b.file;
+            writeMp3(folder + '/' + b.key + ".mp3", recording(44100, 1, 0.3));
+            r.before.insert(b.key, bytesOf(folder + '/' + b.key + ".mp3"));
+        }
+        r.import = ljudoraClips(QStringList{"import"} + files, r.work->path(), r.dataHome->path(),
+                                swedish);
+        r.check = ljudoraClips({"check"}, r.work->path(), r.dataHome->path(), swedish);
+        qInfo("%s%s", qPrintable(r.import.out), qPrintable(r.import.err));
+        return r;
+    }();
+    return run;
 }
 
 } // namespace
@@ -267,6 +412,86 @@ private slots:
         QCOMPARE(after.readAll(), zBytes);
     }
 
+    // Bad recordings in one command, as a teacher's folder of phone takes holds them: each is
+    // refused or mended with a Swedish line, the good ones go in, and check passes what went in.
+    void badRecordingsInOneCommand_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("says"); // on the file's own line, empty: no line
+        for (const BadRecording& b : badRecordings())
+            QTest::newRow(b.name) << b.file << b.key << b.written << b.says;
+    }
+
+    void badRecordingsInOneCommand()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(bool, written);
+        QFETCH(QString, says);
+        const BadRun& run = badRun();
+        QCOMPARE(run.import.status, 1); // some were refused
+        const QString folder = run.dataHome->path() + "/ljudora/" + folderName;
+        const QString clip = folder + '/' + key + ".mp3";
+        QStringList lines;
+        for (const QString& line : run.import.err.split('\n', Qt::SkipEmptyParts))
+            if (line.contains(file))
+                lines << line;
+        if (says.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().contains(says), qPrintable(lines.first()));
+        }
+        if (!written) {
+            QVERIFY2(lines.first().startsWith("ljudora-clips: " + file + ": togs inte emot: "),
+                     qPrintable(lines.first()));
+            // An own clip from before stays as it was.
+            QCOMPARE(bytesOf(clip), run.before.value(key));
+            return;
+        }
+        QVERIFY2(run.import.out.contains(file + " -> "), qPrintable(run.import.out));
+        QVERIFY(bytesOf(clip) != run.before.value(key));
+        // check has nothing to say about it, nor about any other key.
+        QCOMPARE(run.check.status, 0);
+        const QString shown = key == "ms" ? "mellanslag" : key;
+        const QStringList checkLine =
+            run.check.out.split('\n').filter(QRegularExpression('^' + shown + '\t'));
+        QCOMPARE(checkLine.size(), 1);
+        QCOMPARE(checkLine.first().split('\t').size(), 3);
+        QCOMPARE(checkLine.first().split('\t').at(2), clip);
+        const clips::MonoAudio heard = decodedClip(clip);
+        if (key == "ms") {
+            QVERIFY(std::all_of(heard.samples.begin(), heard.samples.end(),
+                                [](float s) { return s == 0.0f; }));
+            QVERIFY2(std::abs(heard.seconds() - 0.6) < 0.01,
+                     qPrintable(QString::number(heard.seconds())));
+        } else {
+            QVERIFY(std::abs(clips::loudness(heard) - shippedMedian_) <= 1.0);
+        }
+    }
+
+    void aDamagedFileGoesInWhenTheTeacherInsists()
+    {
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        writeRecording(work.filePath("w.wav"), recording(44100, 1));
+        truncateFile(work.filePath("w.wav"), 0.7);
+        Run run = ljudoraClips({"import", "w.wav"}, work.path(), dataHome.path(), swedish);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("skadad"), qPrintable(run.err));
+        run = ljudoraClips({"import", "--accept-damaged", "w.wav"}, work.path(), dataHome.path(),
+                           swedish);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains("w.wav \u00e4r skadad"), qPrintable(run.err));
+        const clips::MonoAudio heard =
+            decodedClip(dataHome.path() + "/ljudora/" + folderName + "/w.mp3");
+        // What is left of the sound: 0.75 s of file less 0.15 s of silence, cut at 70 %.
+        QVERIFY2(heard.seconds() > 0.25 && heard.seconds() < 0.45,
+                 qPrintable(QString::number(heard.seconds())));
+    }
+
     void checkOnTheShippedSetSaysShippedForEveryKey()
     {
         QTemporaryDir work;
@@ -336,7 +561,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains(QString::fromUtf8("Användning:")));
         QVERIFY(run.out.contains("Usage:"));
-        QVERIFY(run.out.contains("ljudora-clips import [--into DIR] FILE..."));
+        QVERIFY(run.out.contains("ljudora-clips import [--into DIR] [--key KEY]"));
         QVERIFY(run.out.contains("ljudora-clips check [MAPP]"));
     }
 };

@@ -6,6 +6,7 @@
 #include "ClipKey.h"
 #include "Error.h"
 #include "MessageText.h"
+#include "ToolText.h"
 
 #include <QDir>
 #include <QSet>
@@ -22,21 +23,15 @@ QString sourceName(ClipFolder::Source source)
 {
     switch (source) {
     case ClipFolder::Source::WorkingDirectory:
-        return QStringLiteral("working directory");
+        return ToolText::tr("working directory");
     case ClipFolder::Source::Own:
-        return QStringLiteral("own");
+        return ToolText::tr("own");
     case ClipFolder::Source::Shipped:
-        return QStringLiteral("shipped");
+        return ToolText::tr("shipped");
     case ClipFolder::Source::Given:
         break;
     }
-    return QStringLiteral("given");
-}
-
-// The blank and the signs are heard as pauses: silence is what their clips should hold.
-bool isPause(const QString& key)
-{
-    return key == QLatin1String("ms") || (key.size() == 1 && !key.at(0).isLetterOrNumber());
+    return ToolText::tr("given");
 }
 
 // Every key that has a file in one of the folders.
@@ -71,25 +66,25 @@ int checkClipFolders(const QString& dataFolder)
         QStringList problems;
         bool plays = false;
         if (!file.fd) {
-            problems << QStringLiteral("not playable: ") + file.problem;
+            problems << ToolText::tr("not playable: %1").arg(file.problem);
         } else {
             try {
                 const auto audio = ClipDecoder::decode(file.fd.get());
                 plays = true;
                 const clips::ClipCheck measured =
                     clips::checkClip(clips::MonoAudio{outputRate, audio->samples});
-                for (const std::string& line : measured.problems())
-                    if (!(line == "silent" && isPause(key)))
-                        problems << QString::fromStdString(line);
+                for (const clips::ClipFinding& f : measured.findings())
+                    if (!(f.kind == clips::ClipFinding::Kind::Silent && isPauseKey(key)))
+                        problems << ToolText::finding(f);
             } catch (const Error& e) {
-                problems << QStringLiteral("not playable: ") + e.message();
+                problems << ToolText::tr("not playable: %1").arg(e.message());
             }
         }
         if (!plays)
             ++unplayable;
         if (clipKeyForFile(key + QStringLiteral(".mp3")) != key)
-            problems << QStringLiteral("never heard: the window asks only for one character or "
-                                       "the blank's pause (ms)");
+            problems << ToolText::tr("never heard: the window asks only for one character or "
+                                     "the blank's pause (ms); rename the file");
         std::printf("%s\t%s\t%s%s\n", qUtf8Printable(messageText(shownKey(key))),
                     qUtf8Printable(sourceName(file.source)), qUtf8Printable(file.where),
                     problems.isEmpty() ? ""
@@ -97,10 +92,12 @@ int checkClipFolders(const QString& dataFolder)
                                                         problems.join(QStringLiteral("; "))));
     }
     if (keys.isEmpty()) {
-        std::fprintf(stderr, "ljudora-clips: no clips found\n");
+        std::fprintf(stderr, "%s\n", qUtf8Printable(ToolText::tr("ljudora-clips: no clips found")));
         return 1;
     }
-    std::printf("%lld keys, %d not playable\n", static_cast<long long>(keys.size()), unplayable);
+    std::printf(
+        "%s\n",
+        qUtf8Printable(ToolText::tr("%1 keys, %2 not playable").arg(keys.size()).arg(unplayable)));
     return unplayable == 0 ? 0 : 1;
 }
 

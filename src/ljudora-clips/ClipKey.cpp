@@ -24,6 +24,11 @@ std::optional<QString> clipKeyForFile(const QString& fileName)
     return stem;
 }
 
+bool isPauseKey(const QString& key)
+{
+    return key == pauseKey || (key.size() == 1 && !key.at(0).isLetterOrNumber());
+}
+
 QString shownKey(const QString& key)
 {
     return key == pauseKey ? pauseName : key;

@@ -4,6 +4,8 @@
 #include "CheckCommand.h"
 #include "ClipFolder.h"
 #include "ImportCommand.h"
+#include "ToolText.h"
+#include "UiLanguage.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,7 +17,7 @@ namespace {
 
 // Swedish first, as the program's own texts; then English.
 const char* const helpText = R"(Användning:
-  ljudora-clips import [--into MAPP] FIL...
+  ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
   ljudora-clips check [MAPP]
 
 import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
@@ -24,8 +26,12 @@ import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan än
         hur många kanaler som helst. Tystnaden före och efter tas bort, ljudet tonas in
         och ut och får samma ljudstyrka som de medföljande ljuden, och sparas som
         MAPP/bokstäver/TANGENT.mp3. En fil som inte är ljud, är tyst, är överstyrd, är
-        längre än 10 sekunder eller har ett namn som inte är en tangent tas inte emot;
-        de andra filerna sparas ändå.
+        skadad, är längre än 10 sekunder eller har ett namn som inte är en tangent tas
+        inte emot; de andra filerna sparas ändå. Ett plötsligt knäpp dämpas. Pausen
+        (mellanslag) får vara tyst.
+        --key TANGENT: filen (bara en) blir ljudet för TANGENT, vad den än heter:
+          ljudora-clips import --key m "Inspelning 3.wav"
+        --accept-damaged: en fil som tar slut för tidigt tas med så långt den räcker.
 check   Visar för varje tangent vilket ljud som hörs (own: eget, working directory:
         arbetsmappens, shipped: medföljande) och vad som är fel med det. Slutstatus 0
         bara när alla tangenter kan spelas.
@@ -34,7 +40,7 @@ MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
         medföljande ljudet.
 
 Usage:
-  ljudora-clips import [--into DIR] FILE...
+  ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
   ljudora-clips check [DIR]
 
 import  Makes each sound file an own sound of Ljudora. The file's name without its
@@ -42,8 +48,11 @@ import  Makes each sound file an own sound of Ljudora. The file's name without i
         of a blank. WAV, FLAC, Ogg and MP3 are taken, at any rate and channel count.
         Each is trimmed, faded in and out and matched in loudness to the shipped
         sounds, and saved as DIR/bokstäver/KEY.mp3. A file that is not sound, is
-        silent, is clipped, is longer than 10 seconds or is not named after a key is
-        refused; the other files still go in.
+        silent, is clipped, is damaged, is longer than 10 seconds or is not named
+        after a key is refused; the other files still go in. A sudden pop is lowered.
+        The pause (mellanslag) may be silent.
+        --key KEY: the file (one only) becomes the sound of KEY, whatever its name.
+        --accept-damaged: a file that ends early is taken as far as it goes.
 check   Shows for every key which sound is heard (own, working directory or shipped)
         and any problem with it. Exits 0 only when every key plays.
 DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
@@ -61,6 +70,7 @@ int usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    installUiTranslation(app);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(helpText, stdout);
@@ -70,7 +80,8 @@ int main(int argc, char** argv)
         return usage();
     const QString command = args.takeFirst();
 
-    QString dataFolder = ClipFolder::userDataFolder();
+    ImportOptions import{ClipFolder::userDataFolder(), {}, false};
+    QString& dataFolder = import.dataFolder;
     QStringList operands;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -83,24 +94,46 @@ int main(int argc, char** argv)
         } else if (options && command == QLatin1String("import") &&
                    arg.startsWith(QLatin1String("--into="))) {
             dataFolder = arg.mid(7);
+        } else if (options && command == QLatin1String("import") && arg == QLatin1String("--key") &&
+                   i + 1 < args.size()) {
+            import.key = args.at(++i);
+        } else if (options && command == QLatin1String("import") &&
+                   arg.startsWith(QLatin1String("--key="))) {
+            import.key = arg.mid(6);
+        } else if (options && command == QLatin1String("import") &&
+                   arg == QLatin1String("--accept-damaged")) {
+            import.acceptDamaged = true;
         } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            std::fprintf(stderr, "ljudora-clips: unknown option %s\n", qUtf8Printable(arg));
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(ToolText::tr("ljudora-clips: unknown option %1").arg(arg)));
             return usage();
         } else {
             operands << arg;
         }
     }
 
+    if (dataFolder.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(ToolText::tr("ljudora-clips: the folder is empty: name one")));
+        return 2;
+    }
     if (command == QLatin1String("import")) {
         if (operands.isEmpty())
             return usage();
-        return importRecordings(operands, dataFolder);
+        if (!import.key.isEmpty() && operands.size() != 1) {
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(ToolText::tr("ljudora-clips: --key names the key of one "
+                                                     "file: give one file")));
+            return 2;
+        }
+        return importRecordings(operands, import);
     }
     if (command == QLatin1String("check")) {
         if (operands.size() > 1)
             return usage();
         return checkClipFolders(operands.isEmpty() ? dataFolder : operands.first());
     }
-    std::fprintf(stderr, "ljudora-clips: unknown command %s\n", qUtf8Printable(command));
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(ToolText::tr("ljudora-clips: unknown command %1").arg(command)));
     return usage();
 }
