@@ -492,6 +492,53 @@ private slots:
                  qPrintable(QString::number(heard.seconds())));
     }
 
+    // Nothing recorded is lost: every own clip that an import replaces or a reset puts away
+    // comes back, sample for sample, until the teacher empties the history.
+    void everyReplacedOrResetRecordingComesBack()
+    {
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        const QString own = dataHome.path() + "/ljudora/" + folderName + "/a.mp3";
+        const auto run = [&](const QStringList& arguments) {
+            return ljudoraClips(arguments, work.path(), dataHome.path(), swedish);
+        };
+        writeRecording(work.filePath("a.wav"), recording(44100, 1, 0.45));
+        QCOMPARE(run({"import", "a.wav"}).status, 0);
+        const std::vector<float> first = decodedClip(own).samples;
+        writeRecording(work.filePath("a.wav"), recording(48000, 1, 0.3, 0.2));
+        Run second = run({"import", "a.wav"});
+        QCOMPARE(second.status, 0);
+        QVERIFY2(second.err.contains("ljudora-clips restore a"), qPrintable(second.err));
+        const std::vector<float> replacing = decodedClip(own).samples;
+        QVERIFY(replacing != first);
+
+        const Run reset = run({"reset", "a"});
+        QCOMPARE(reset.status, 0);
+        QVERIFY2(reset.out.contains("restore a"), qPrintable(reset.out));
+        QVERIFY(!QFile::exists(own));
+        const Run history = run({"history"});
+        QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith("a\t1\t") && lines.at(1).startsWith("a\t2\t"),
+                 qPrintable(history.out));
+
+        // The newest first: the second import, then the first; each restore keeps what it
+        // replaces, so they can be swapped back and forth.
+        QCOMPARE(run({"restore", "a"}).status, 0);
+        QCOMPARE(decodedClip(own).samples, replacing);
+        QCOMPARE(run({"restore", "a", "1"}).status, 0);
+        QCOMPARE(decodedClip(own).samples, first);
+        QCOMPARE(run({"restore", "a", "1"}).status, 0);
+        QCOMPARE(decodedClip(own).samples, replacing);
+        QCOMPARE(run({"history", "a"}).out.split('\n', Qt::SkipEmptyParts).size(), 1);
+        QCOMPARE(run({"restore", "a", "2"}).status, 1);
+
+        QCOMPARE(run({"forget"}).status, 0);
+        QCOMPARE(run({"history"}).out.split('\n', Qt::SkipEmptyParts).size(), 1); // "none kept"
+        QCOMPARE(run({"restore", "a"}).status, 1);
+        QCOMPARE(decodedClip(own).samples, replacing); // emptying never touches the own clip
+    }
+
     void checkOnTheShippedSetSaysShippedForEveryKey()
     {
         QTemporaryDir work;

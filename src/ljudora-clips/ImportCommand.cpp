@@ -5,6 +5,7 @@
 #include "ClipDecoder.h"
 #include "ClipError.h"
 #include "ClipFolder.h"
+#include "ClipHistory.h"
 #include "ClipKey.h"
 #include "ClipPipeline.h"
 #include "Error.h"
@@ -131,6 +132,12 @@ int importRecordings(const QStringList& files, const ImportOptions& options)
                 throw clips::ClipError(clips::ClipError::Kind::WriteFailed,
                                        "cannot make the folder " + folder.toStdString());
             const QString target = folder + QLatin1Char('/') + *key + QStringLiteral(".mp3");
+            // The own clip it replaces is kept, to be brought back.
+            if (clips::ClipHistory(QFile::encodeName(folder).toStdString())
+                    .keepCopy(QFile::encodeName(*key).toStdString()))
+                notes << ToolText::tr("the earlier %1 is kept: ljudora-clips restore %1 brings "
+                                      "it back")
+                             .arg(shownKey(*key));
             clips::writeFileAtomically(QFile::encodeName(target).toStdString(), mp3);
             taken.insert(*key, file);
             std::printf("%s -> %s (%s)\n", qUtf8Printable(file), qUtf8Printable(shownKey(*key)),

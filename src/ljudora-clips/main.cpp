@@ -3,6 +3,7 @@
 
 #include "CheckCommand.h"
 #include "ClipFolder.h"
+#include "HistoryCommand.h"
 #include "ImportCommand.h"
 #include "ToolText.h"
 #include "UiLanguage.h"
@@ -19,6 +20,10 @@ namespace {
 const char* const helpText = R"(Användning:
   ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
   ljudora-clips check [MAPP]
+  ljudora-clips history [--into MAPP] [TANGENT...]
+  ljudora-clips restore [--into MAPP] TANGENT [N]
+  ljudora-clips reset [--into MAPP] TANGENT...
+  ljudora-clips forget [--into MAPP] [TANGENT...]
 
 import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
         tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
@@ -35,13 +40,24 @@ import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan än
 check   Visar för varje tangent vilket ljud som hörs (own: eget, working directory:
         arbetsmappens, shipped: medföljande) och vad som är fel med det. Slutstatus 0
         bara när alla tangenter kan spelas.
+history Visar de tidigare inspelningarna som sparats, nummer 1 är den senaste. Ett
+        eget ljud som ersätts (av import eller i inspelningsfönstret) eller återställs
+        sparas där tills du tömmer det med forget.
+restore Gör den tidigare inspelningen N (utan N: 1, den senaste) till tangentens ljud
+        igen; det ljud den ersätter sparas bland de tidigare.
+reset   Lägger undan det egna ljudet så att Ljudoras eget hörs igen; restore tar
+        tillbaka det.
+forget  Tömmer de tidigare inspelningarna för tangenterna, eller alla.
 MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
-        (vanligen ~/.local/share/ljudora). Ta bort en fil där för att få tillbaka det
-        medföljande ljudet.
+        (vanligen ~/.local/share/ljudora). Tidigare inspelningar ligger i MAPP/tidigare/.
 
 Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
   ljudora-clips check [DIR]
+  ljudora-clips history [--into DIR] [KEY...]
+  ljudora-clips restore [--into DIR] KEY [N]
+  ljudora-clips reset [--into DIR] KEY...
+  ljudora-clips forget [--into DIR] [KEY...]
 
 import  Makes each sound file an own sound of Ljudora. The file's name without its
         extension is the key: a.wav, å.flac, B.ogg; mellanslag.* or ms.* is the pause
@@ -55,8 +71,16 @@ import  Makes each sound file an own sound of Ljudora. The file's name without i
         --accept-damaged: a file that ends early is taken as far as it goes.
 check   Shows for every key which sound is heard (own, working directory or shipped)
         and any problem with it. Exits 0 only when every key plays.
+history Lists the earlier recordings kept, 1 the newest. An own sound that is
+        replaced (by import or in the recorder) or reset is kept there until you empty
+        it with forget.
+restore Makes earlier recording N (without N: 1, the newest) the key's sound again;
+        the sound it replaces is kept among the earlier ones.
+reset   Puts the own sound away so that Ljudora's own is heard again; restore brings
+        it back.
+forget  Empties the earlier recordings of the keys, or all of them.
 DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
-        ~/.local/share/ljudora). Delete a file there to hear the shipped sound again.
+        ~/.local/share/ljudora). Earlier recordings are kept in DIR/tidigare/.
 )";
 
 int usage()
@@ -88,10 +112,10 @@ int main(int argc, char** argv)
         const QString& arg = args.at(i);
         if (options && arg == QLatin1String("--")) {
             options = false;
-        } else if (options && command == QLatin1String("import") &&
-                   arg == QLatin1String("--into") && i + 1 < args.size()) {
+        } else if (options && command != QLatin1String("check") && arg == QLatin1String("--into") &&
+                   i + 1 < args.size()) {
             dataFolder = args.at(++i);
-        } else if (options && command == QLatin1String("import") &&
+        } else if (options && command != QLatin1String("check") &&
                    arg.startsWith(QLatin1String("--into="))) {
             dataFolder = arg.mid(7);
         } else if (options && command == QLatin1String("import") && arg == QLatin1String("--key") &&
@@ -133,6 +157,20 @@ int main(int argc, char** argv)
             return usage();
         return checkClipFolders(operands.isEmpty() ? dataFolder : operands.first());
     }
+    if (command == QLatin1String("history"))
+        return listHistory(operands, dataFolder);
+    if (command == QLatin1String("restore")) {
+        if (operands.isEmpty() || operands.size() > 2)
+            return usage();
+        return restoreVersion(operands, dataFolder);
+    }
+    if (command == QLatin1String("reset")) {
+        if (operands.isEmpty())
+            return usage();
+        return resetKeys(operands, dataFolder);
+    }
+    if (command == QLatin1String("forget"))
+        return forgetHistory(operands, dataFolder);
     std::fprintf(stderr, "%s\n",
                  qUtf8Printable(ToolText::tr("ljudora-clips: unknown command %1").arg(command)));
     return usage();

@@ -289,9 +289,28 @@ void Recorder::resetKey()
     guarded([&] {
         stopPlayers();
         recordings_.remove(key_);
-        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r borttagen. Det "
-                                          "inbyggda ljudet h\u00f6rs igen.")
+        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r undanlagd och det "
+                                          "inbyggda ljudet h\u00f6rs igen. \u201dTidigare "
+                                          "inspelning\u201d tar tillbaka den.")
                                .arg(quoted(key_)));
+        emit keyChanged(key_);
+    });
+}
+
+void Recorder::restoreEarlier()
+{
+    if (state_ != State::Idle || recordings_.earlierCount(key_) == 0)
+        return;
+    guarded([&] {
+        stopPlayers();
+        const bool replaced = recordings_.hasOwn(key_);
+        recordings_.restoreEarlier(key_);
+        say(Problem::None,
+            replaced ? QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen. Den som "
+                                      "den ersatte finns kvar bland de tidigare.")
+                           .arg(quoted(key_))
+                     : QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen.")
+                           .arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }

@@ -32,11 +32,17 @@ public:
     QPushButton* keepButton() const { return keep_; }
     QPushButton* againButton() const { return again_; }
     QPushButton* discardButton() const { return discard_; }
+    QPushButton* earlierButton() const { return earlier_; }
+
+protected:
+    // A take waiting for review is not thrown away unasked: Behåll, Släng or Avbryt.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void refresh();
     void refreshKey(const QString& key);
     void enterPressed();
+    void askToReset();
 
     Recorder& recorder_;
     QLabel* instructions_;
@@ -45,6 +51,7 @@ private:
     QPushButton* record_;
     QPushButton* play_;
     QPushButton* reset_;
+    QPushButton* earlier_;
     LevelMeter* meter_;
     QPushButton* keep_;
     QPushButton* again_;

@@ -171,5 +171,41 @@
         <source>could not be saved: the clip folder cannot be written</source>
         <translation>kunde inte sparas: det går inte att skriva i ljudmappen</translation>
     </message>
+    <message>
+        <source>No earlier recordings are kept.</source>
+        <translation>Inga tidigare inspelningar finns sparade.</translation>
+    </message>
+    <message>
+        <source>%1 has no earlier recording</source>
+        <translation>%1 har ingen tidigare inspelning</translation>
+    </message>
+    <message>
+        <source>%1 has earlier recordings 1 to %2; see ljudora-clips history %1</source>
+        <translation>%1 har tidigare inspelningar 1 till %2; se ljudora-clips history %1</translation>
+    </message>
+    <message>
+        <source>%1: earlier recording %2 is heard again; the one it replaced is kept as earlier recording 1</source>
+        <translation>%1: tidigare inspelning %2 hörs igen; den som den ersatte sparas som tidigare inspelning 1</translation>
+    </message>
+    <message>
+        <source>%1: earlier recording %2 is heard again</source>
+        <translation>%1: tidigare inspelning %2 hörs igen</translation>
+    </message>
+    <message>
+        <source>%1: your recording is put away and Ljudora&apos;s own sound is heard again; ljudora-clips restore %1 brings it back</source>
+        <translation>%1: din inspelning är undanlagd och Ljudoras eget ljud hörs igen; ljudora-clips restore %1 tar tillbaka den</translation>
+    </message>
+    <message>
+        <source>%1 has no recording of your own</source>
+        <translation>%1 har ingen egen inspelning</translation>
+    </message>
+    <message>
+        <source>The earlier recordings are deleted.</source>
+        <translation>De tidigare inspelningarna är borttagna.</translation>
+    </message>
+    <message>
+        <source>the earlier %1 is kept: ljudora-clips restore %1 brings it back</source>
+        <translation>det tidigare ljudet för %1 är sparat: ljudora-clips restore %1 tar tillbaka det</translation>
+    </message>
 </context>
 </TS>
