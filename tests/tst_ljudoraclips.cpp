@@ -604,12 +604,90 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir dataHome;
-        const Run run = ljudoraClips(arguments, dataHome.path(), dataHome.path());
-        QCOMPARE(run.status, 0);
-        QVERIFY(run.out.contains(QString::fromUtf8("Användning:")));
-        QVERIFY(run.out.contains("Usage:"));
-        QVERIFY(run.out.contains("ljudora-clips import [--into DIR] [--key KEY]"));
-        QVERIFY(run.out.contains("ljudora-clips check [MAPP]"));
+        const Run sv = ljudoraClips(arguments, dataHome.path(), dataHome.path(), swedish);
+        QCOMPARE(sv.status, 0);
+        QVERIFY(sv.out.startsWith(QString::fromUtf8("Användning:")));
+        QVERIFY(sv.out.contains("ljudora-clips check [MAPP]"));
+        QVERIFY(sv.out.contains("ljudora-clips restore [--into MAPP] TANGENT [N]"));
+        QVERIFY(!sv.out.contains("Usage:"));
+        const Run en = ljudoraClips(arguments, dataHome.path(), dataHome.path(), english);
+        QCOMPARE(en.status, 0);
+        QVERIFY(en.out.startsWith("Usage:"));
+        QVERIFY(en.out.contains("ljudora-clips import [--into DIR] [--key KEY]"));
+        QVERIFY(!en.out.contains(QString::fromUtf8("Användning")));
+    }
+
+    // The language follows the setting, also where no such locale is installed: Swedish for
+    // sv_SE (and through LANGUAGE), English for C and en.
+    void messagesFollowTheLanguageSetting_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("inSwedish");
+        QTest::newRow("LANG=sv_SE.UTF-8") << QStringList{"LANG=sv_SE.UTF-8"} << true;
+        QTest::newRow("LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8"} << false;
+        QTest::newRow("LC_MESSAGES=sv_SE.UTF-8 beside LANG=C.UTF-8")
+            << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=sv_SE.UTF-8"} << true;
+        QTest::newRow("LC_ALL=C.UTF-8 over LANG=sv_SE.UTF-8")
+            << QStringList{"LANG=sv_SE.UTF-8", "LC_ALL=C.UTF-8"} << false;
+        QTest::newRow("LANGUAGE=sv with LANG=en_US.UTF-8")
+            << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=sv"} << true;
+        QTest::newRow("LANG=en_GB.UTF-8") << QStringList{"LANG=en_GB.UTF-8"} << false;
+    }
+
+    void messagesFollowTheLanguageSetting()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, inSwedish);
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        QFile text(work.filePath("t.wav"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Hej! Det h\xc3\xa4r \xc3\xa4r inget ljud.\n");
+        text.close();
+        writeRecording(work.filePath("s.wav"), Pcm{44100, 1, std::vector<float>(44100, 0.0f)});
+        writeRecording(work.filePath("l.wav"), recording(44100, 1, 11.0));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(name);
+        for (const QString& setting : environment)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        env.insert("XDG_DATA_HOME", dataHome.path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(work.path());
+        p.start(LJUDORA_CLIPS, {"import", "t.wav", "s.wav", "l.wav"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        qInfo("%s", qPrintable(err));
+        const QStringList swedishWords = {"togs inte emot", "ingen ljudfil", "tyst",
+                                          QString::fromUtf8("för lång"), "10 sekunder"};
+        const QStringList englishWords = {"refused", "not a sound file", "silent", "too long",
+                                          "10 s"};
+        const QStringList& expected = inSwedish ? swedishWords : englishWords;
+        for (const QString& word : expected)
+            QVERIFY2(err.contains(word), qPrintable(word + " missing in " + err));
+        if (inSwedish) {
+            // Not one English word: each word of every line is checked against the English
+            // texts' own words (names of files and options aside).
+            static const QStringList english = {
+                "the",        "is",      "not",     "no",     "a",      "file",  "sound",
+                "refused",    "too",     "long",    "silent", "record", "again", "closer",
+                "microphone", "at",      "most",    "letter", "reads",  "this",  "program",
+                "or",         "damaged", "nothing", "was",    "heard",  "it",    "one"};
+            for (const QString& line : lines) {
+                QString words = line;
+                words.remove(QRegularExpression("--[a-z-]+|[a-z]\\.wav|ljudora-clips"));
+                for (const QString& word :
+                     words.split(QRegularExpression("[^\\w]+"), Qt::SkipEmptyParts))
+                    QVERIFY2(!english.contains(word.toLower()), qPrintable(word + " in " + line));
+            }
+        } else {
+            QVERIFY(!err.contains(QString::fromUtf8("ä")) && !err.contains(QString::fromUtf8("ö")));
+        }
     }
 };
 

@@ -16,42 +16,8 @@ using namespace ljudora;
 
 namespace {
 
-// Swedish first, as the program's own texts; then English.
-const char* const helpText = R"(Användning:
-  ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
-  ljudora-clips check [MAPP]
-  ljudora-clips history [--into MAPP] [TANGENT...]
-  ljudora-clips restore [--into MAPP] TANGENT [N]
-  ljudora-clips reset [--into MAPP] TANGENT...
-  ljudora-clips forget [--into MAPP] [TANGENT...]
-
-import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
-        tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
-        mellanslag. WAV, FLAC, Ogg och MP3 går bra, med vilken samplingsfrekvens och
-        hur många kanaler som helst. Tystnaden före och efter tas bort, ljudet tonas in
-        och ut och får samma ljudstyrka som de medföljande ljuden, och sparas som
-        MAPP/bokstäver/TANGENT.mp3. En fil som inte är ljud, är tyst, är överstyrd, är
-        skadad, är längre än 10 sekunder eller har ett namn som inte är en tangent tas
-        inte emot; de andra filerna sparas ändå. Ett plötsligt knäpp dämpas. Pausen
-        (mellanslag) får vara tyst.
-        --key TANGENT: filen (bara en) blir ljudet för TANGENT, vad den än heter:
-          ljudora-clips import --key m "Inspelning 3.wav"
-        --accept-damaged: en fil som tar slut för tidigt tas med så långt den räcker.
-check   Visar för varje tangent vilket ljud som hörs (own: eget, working directory:
-        arbetsmappens, shipped: medföljande) och vad som är fel med det. Slutstatus 0
-        bara när alla tangenter kan spelas.
-history Visar de tidigare inspelningarna som sparats, nummer 1 är den senaste. Ett
-        eget ljud som ersätts (av import eller i inspelningsfönstret) eller återställs
-        sparas där tills du tömmer det med forget.
-restore Gör den tidigare inspelningen N (utan N: 1, den senaste) till tangentens ljud
-        igen; det ljud den ersätter sparas bland de tidigare.
-reset   Lägger undan det egna ljudet så att Ljudoras eget hörs igen; restore tar
-        tillbaka det.
-forget  Tömmer de tidigare inspelningarna för tangenterna, eller alla.
-MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
-        (vanligen ~/.local/share/ljudora). Tidigare inspelningar ligger i MAPP/tidigare/.
-
-Usage:
+// In the teacher's language: the Swedish is in the translation.
+const char* const helpText = QT_TRANSLATE_NOOP("ljudora_clips", R"(Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
   ljudora-clips check [DIR]
   ljudora-clips history [--into DIR] [KEY...]
@@ -81,11 +47,11 @@ reset   Puts the own sound away so that Ljudora's own is heard again; restore br
 forget  Empties the earlier recordings of the keys, or all of them.
 DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
         ~/.local/share/ljudora). Earlier recordings are kept in DIR/tidigare/.
-)";
+)");
 
 int usage()
 {
-    std::fputs(helpText, stderr);
+    std::fputs(qUtf8Printable(ToolText::tr(helpText)), stderr);
     return 2;
 }
 
@@ -97,7 +63,7 @@ int main(int argc, char** argv)
     installUiTranslation(app);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(helpText, stdout);
+        std::fputs(qUtf8Printable(ToolText::tr(helpText)), stdout);
         return 0;
     }
     if (args.isEmpty())

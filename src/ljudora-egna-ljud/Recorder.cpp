@@ -151,7 +151,13 @@ void Recorder::finishTake()
                               : e.kind() == Kind::Clipped ? Problem::Clipped
                               : e.kind() == Kind::TooLong ? Problem::TooLong
                                                           : Problem::Unusable;
-            return {std::nullopt, p, QString::fromStdString(e.what())};
+            // The pipeline's own words are English: the teacher reads Swedish.
+            const QString detail =
+                e.kind() == Kind::TooShort     ? QStringLiteral("f\u00f6r kort")
+                : e.kind() == Kind::BadSamples ? QStringLiteral("skadade v\u00e4rden")
+                : e.kind() == Kind::NoAudio    ? QStringLiteral("inget ljud")
+                                               : QStringLiteral("fel i bearbetningen");
+            return {std::nullopt, p, detail};
         } catch (const std::exception& e) {
             return {std::nullopt, Problem::Unusable, QString::fromLocal8Bit(e.what())};
         }

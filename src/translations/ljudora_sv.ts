@@ -207,5 +207,72 @@
         <source>the earlier %1 is kept: ljudora-clips restore %1 brings it back</source>
         <translation>det tidigare ljudet för %1 är sparat: ljudora-clips restore %1 tar tillbaka det</translation>
     </message>
+    <message>
+        <source>Usage:
+  ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
+  ljudora-clips check [DIR]
+  ljudora-clips history [--into DIR] [KEY...]
+  ljudora-clips restore [--into DIR] KEY [N]
+  ljudora-clips reset [--into DIR] KEY...
+  ljudora-clips forget [--into DIR] [KEY...]
+
+import  Makes each sound file an own sound of Ljudora. The file&apos;s name without its
+        extension is the key: a.wav, å.flac, B.ogg; mellanslag.* or ms.* is the pause
+        of a blank. WAV, FLAC, Ogg and MP3 are taken, at any rate and channel count.
+        Each is trimmed, faded in and out and matched in loudness to the shipped
+        sounds, and saved as DIR/bokstäver/KEY.mp3. A file that is not sound, is
+        silent, is clipped, is damaged, is longer than 10 seconds or is not named
+        after a key is refused; the other files still go in. A sudden pop is lowered.
+        The pause (mellanslag) may be silent.
+        --key KEY: the file (one only) becomes the sound of KEY, whatever its name.
+        --accept-damaged: a file that ends early is taken as far as it goes.
+check   Shows for every key which sound is heard (own, working directory or shipped)
+        and any problem with it. Exits 0 only when every key plays.
+history Lists the earlier recordings kept, 1 the newest. An own sound that is
+        replaced (by import or in the recorder) or reset is kept there until you empty
+        it with forget.
+restore Makes earlier recording N (without N: 1, the newest) the key&apos;s sound again;
+        the sound it replaces is kept among the earlier ones.
+reset   Puts the own sound away so that Ljudora&apos;s own is heard again; restore brings
+        it back.
+forget  Empties the earlier recordings of the keys, or all of them.
+DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
+        ~/.local/share/ljudora). Earlier recordings are kept in DIR/tidigare/.
+</source>
+        <translation>Användning:
+  ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
+  ljudora-clips check [MAPP]
+  ljudora-clips history [--into MAPP] [TANGENT...]
+  ljudora-clips restore [--into MAPP] TANGENT [N]
+  ljudora-clips reset [--into MAPP] TANGENT...
+  ljudora-clips forget [--into MAPP] [TANGENT...]
+
+import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
+        tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
+        mellanslag. WAV, FLAC, Ogg och MP3 går bra, med vilken samplingsfrekvens och
+        hur många kanaler som helst. Tystnaden före och efter tas bort, ljudet tonas in
+        och ut och får samma ljudstyrka som de medföljande ljuden, och sparas som
+        MAPP/bokstäver/TANGENT.mp3. En fil som inte är ljud, är tyst, är överstyrd, är
+        skadad, är längre än 10 sekunder eller har ett namn som inte är en tangent tas
+        inte emot; de andra filerna sparas ändå. Ett plötsligt knäpp dämpas. Pausen
+        (mellanslag) får vara tyst.
+        --key TANGENT: filen (bara en) blir ljudet för TANGENT, vad den än heter:
+          ljudora-clips import --key m &quot;Inspelning 3.wav&quot;
+        --accept-damaged: en fil som tar slut för tidigt tas med så långt den räcker.
+check   Visar för varje tangent vilket ljud som hörs (eget, arbetsmappens eller
+        medföljande) och vad som är fel med det. Slutstatus 0
+        bara när alla tangenter kan spelas.
+history Visar de tidigare inspelningarna som sparats, nummer 1 är den senaste. Ett
+        eget ljud som ersätts (av import eller i inspelningsfönstret) eller återställs
+        sparas där tills du tömmer det med forget.
+restore Gör den tidigare inspelningen N (utan N: 1, den senaste) till tangentens ljud
+        igen; det ljud den ersätter sparas bland de tidigare.
+reset   Lägger undan det egna ljudet så att Ljudoras eget hörs igen; restore tar
+        tillbaka det.
+forget  Tömmer de tidigare inspelningarna för tangenterna, eller alla.
+MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
+        (vanligen ~/.local/share/ljudora). Tidigare inspelningar ligger i MAPP/tidigare/.
+</translation>
+    </message>
 </context>
 </TS>
