@@ -269,7 +269,8 @@ private slots:
     {
         const QString shipped = ClipFolder::installedDataFolder() + '/' + folderName;
         std::vector<double> levels;
-        for (const QString& name : QDir(shipped).entryList({"*.mp3"}, QDir::Files)) {
+        // "..mp3", the key ".", is hidden, and a key like any other.
+        for (const QString& name : QDir(shipped).entryList({"*.mp3"}, QDir::Files | QDir::Hidden)) {
             const double l = clips::loudness(decodedClip(shipped + '/' + name));
             if (std::isfinite(l) && name != QLatin1String("ms.mp3"))
                 levels.push_back(l);
@@ -293,7 +294,7 @@ private slots:
             QTest::addRow("%s 22.05 kHz mono", ext)
                 << QStringLiteral("\u00e5.%1").arg(ext) << 22050 << 1 << "\u00e5" << false;
         }
-        QTest::newRow("capital") << "B.ogg" << 44100 << 1 << "B" << false;
+        QTest::newRow("capital: the letter's own") << "B.ogg" << 44100 << 1 << "b" << false;
         QTest::newRow("the blank's pause by its name")
             << "mellanslag.wav" << 44100 << 1 << "ms" << false;
         QTest::newRow("DC from the first sample") << "d.wav" << 44100 << 1 << "d" << true;
@@ -357,6 +358,9 @@ private slots:
         QTest::newRow("name with no key, pause misspelt") << "mellanrum.wav"
                                                           << "good"
                                                           << "no key";
+        QTest::newRow("a control character") << "\t.wav"
+                                             << "good"
+                                             << "no key";
         QTest::newRow("missing file") << "b.mp3"
                                       << "none"
                                       << "b.mp3";
@@ -539,6 +543,61 @@ private slots:
         QCOMPARE(decodedClip(own).samples, replacing); // emptying never touches the own clip
     }
 
+    // A phone's or editor's name goes in under the key given; a capital's name is its letter's.
+    void aKeyCanBeGivenAndCapitalsAreTheirLetters_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("keyOption");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a phone's name") << "Inspelning 3.wav"
+                                        << "m"
+                                        << "m";
+        QTest::newRow("an editor's name") << "m-ljud.wav"
+                                          << "m"
+                                          << "m";
+        QTest::newRow("a capital's name") << "M.wav" << QString() << "m";
+        QTest::newRow("a capital asked for") << "M.wav"
+                                             << "M"
+                                             << "M";
+        QTest::newRow("the pause by name") << "paus.wav"
+                                           << "mellanslag"
+                                           << "ms";
+    }
+
+    void aKeyCanBeGivenAndCapitalsAreTheirLetters()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, keyOption);
+        QFETCH(QString, key);
+        QTemporaryDir work;
+        QTemporaryDir named;
+        QTemporaryDir given;
+        // The same recording under the plain name of a key, as the reference.
+        const QString plain = key.toLower();
+        writeRecording(work.filePath(plain + ".wav"), recording(48000, 2));
+        QVERIFY(QFile::copy(work.filePath(plain + ".wav"), work.filePath(file)));
+        QCOMPARE(ljudoraClips({"import", plain + ".wav"}, work.path(), named.path()).status, 0);
+        QStringList arguments{"import"};
+        if (!keyOption.isEmpty())
+            arguments << "--key" << keyOption;
+        const Run run = ljudoraClips(arguments << file, work.path(), given.path());
+        QCOMPARE(run.status, 0);
+        const QString folder = given.path() + "/ljudora/" + folderName;
+        QCOMPARE(filesIn(folder), QStringList{key + ".mp3"});
+        // The same file as the key's own name gives.
+        QCOMPARE(bytesOf(folder + '/' + key + ".mp3"),
+                 bytesOf(named.path() + "/ljudora/" + folderName + '/' + plain + ".mp3"));
+    }
+
+    void checkFailsOnAMissingFolder()
+    {
+        QTemporaryDir work;
+        const Run run = ljudoraClips({"check", work.filePath("nowhere")}, work.path(), work.path());
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("nowhere"), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
     void checkOnTheShippedSetSaysShippedForEveryKey()
     {
         QTemporaryDir work;
@@ -590,6 +649,14 @@ private slots:
         QVERIFY(byKey.value("dd").value(3).contains("never heard"));
         QCOMPARE(byKey.value("E").mid(1, 2), (QStringList{"own", own + "/e.mp3"}));
         QVERIFY2(run.out.endsWith(" keys, 2 not playable\n"), qPrintable(run.out.right(400)));
+        // The own sounds come first.
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        int firstOther = 0;
+        while (firstOther < lines.size() && lines.at(firstOther).section('\t', 1, 1) == "own")
+            ++firstOther;
+        QVERIFY2(firstOther >= 6, qPrintable(run.out.left(600)));
+        for (int i = firstOther; i < lines.size(); ++i)
+            QVERIFY2(lines.at(i).section('\t', 1, 1) != "own", qPrintable(lines.at(i)));
     }
 
     void helpIsInSwedishAndEnglish_data()

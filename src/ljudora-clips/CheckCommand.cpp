@@ -9,6 +9,7 @@
 #include "ToolText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,9 @@ QStringList keysIn(const ClipFolder& folder)
     QSet<QString> keys;
     for (const ClipFolder::Base& base : folder.bases()) {
         const QDir dir(base.path + QLatin1Char('/') + clipFolderName);
-        for (const QString& name : dir.entryList({QStringLiteral("*.mp3")}, QDir::Files)) {
+        // "..mp3" is the clip of the key ".": hidden, but heard.
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden)) {
             const QString key = name.chopped(4);
             if (!key.isEmpty())
                 keys.insert(key);
@@ -53,13 +56,32 @@ QStringList keysIn(const ClipFolder& folder)
 
 } // namespace
 
-int checkClipFolders(const QString& dataFolder)
+// A key as a column can hold it: one that is no printable character by its code point.
+QString columnKey(const QString& key)
 {
+    QString shown;
+    for (const QChar c : key)
+        shown += c.isPrint()
+                     ? QString(c)
+                     : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return shown;
+}
+
+int checkClipFolders(const QString& dataFolder, bool folderGiven)
+{
+    if (folderGiven && !QFileInfo(dataFolder).isDir()) {
+        std::fprintf(
+            stderr, "%s\n",
+            qUtf8Printable(ToolText::tr("ljudora-clips: %1 is no folder").arg(dataFolder)));
+        return 1;
+    }
     const ClipFolder folder({{QStringLiteral("."), ClipFolder::Source::WorkingDirectory},
                              {dataFolder, ClipFolder::Source::Own},
                              {ClipFolder::installedDataFolder(), ClipFolder::Source::Shipped}});
     int unplayable = 0;
     const QStringList keys = keysIn(folder);
+    // The teacher's own sounds first, then the rest, each in key order.
+    QStringList ownLines, otherLines;
     for (const QString& key : keys) {
         const ClipFolder::Opened file =
             folder.open(clipFolderName + QLatin1Char('\\') + key + QStringLiteral(".mp3"));
@@ -85,12 +107,15 @@ int checkClipFolders(const QString& dataFolder)
         if (clipKeyForFile(key + QStringLiteral(".mp3")) != key)
             problems << ToolText::tr("never heard: the window asks only for one character or "
                                      "the blank's pause (ms); rename the file");
-        std::printf("%s\t%s\t%s%s\n", qUtf8Printable(messageText(shownKey(key))),
-                    qUtf8Printable(sourceName(file.source)), qUtf8Printable(file.where),
-                    problems.isEmpty() ? ""
-                                       : qUtf8Printable(QStringLiteral("\t") +
-                                                        problems.join(QStringLiteral("; "))));
+        const QString line =
+            QStringLiteral("%1\t%2\t%3")
+                .arg(columnKey(messageText(shownKey(key))), sourceName(file.source), file.where) +
+            (problems.isEmpty() ? QString()
+                                : QStringLiteral("\t") + problems.join(QStringLiteral("; ")));
+        (file.source == ClipFolder::Source::Own ? ownLines : otherLines) << line;
     }
+    for (const QString& line : ownLines + otherLines)
+        std::printf("%s\n", qUtf8Printable(line));
     if (keys.isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(ToolText::tr("ljudora-clips: no clips found")));
         return 1;

@@ -19,7 +19,9 @@ std::optional<QString> clipKeyForFile(const QString& fileName)
     if (stem.size() != 1)
         return std::nullopt;
     const QChar c = stem.at(0);
-    if (c.isSurrogate() || c == QLatin1Char(' ') || c == QLatin1Char('\\') || c.isNull())
+    // Nor is a control character ever typed.
+    if (c.isSurrogate() || c == QLatin1Char(' ') || c == QLatin1Char('\\') || c.isNull() ||
+        c.category() == QChar::Other_Control)
         return std::nullopt;
     return stem;
 }

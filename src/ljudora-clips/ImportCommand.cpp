@@ -105,8 +105,12 @@ int importRecordings(const QStringList& files, const ImportOptions& options)
     QHash<QString, QString> taken; // key -> the file that gave it, in this run
     int refused = 0;
     for (const QString& file : files) {
-        const std::optional<QString> key =
+        std::optional<QString> key =
             options.key.isEmpty() ? clipKeyForFile(file) : clipKeyForFile(options.key + ".wav");
+        // A capital's file name (M.wav) is the letter's own sound, which the window plays for
+        // the capital too: only --key M makes a capital's own.
+        if (key && options.key.isEmpty())
+            key = key->toLower();
         if (!key) {
             refuse(file, options.key.isEmpty()
                              ? ToolText::tr("its name is no key: name it after one letter, digit "

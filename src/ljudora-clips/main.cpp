@@ -121,7 +121,8 @@ int main(int argc, char** argv)
     if (command == QLatin1String("check")) {
         if (operands.size() > 1)
             return usage();
-        return checkClipFolders(operands.isEmpty() ? dataFolder : operands.first());
+        return checkClipFolders(operands.isEmpty() ? dataFolder : operands.first(),
+                                !operands.isEmpty());
     }
     if (command == QLatin1String("history"))
         return listHistory(operands, dataFolder);

@@ -274,5 +274,9 @@ MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
         (vanligen ~/.local/share/ljudora). Tidigare inspelningar ligger i MAPP/tidigare/.
 </translation>
     </message>
+    <message>
+        <source>ljudora-clips: %1 is no folder</source>
+        <translation>ljudora-clips: %1 är ingen mapp</translation>
+    </message>
 </context>
 </TS>
