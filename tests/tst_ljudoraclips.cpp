@@ -589,6 +589,14 @@ private slots:
                  bytesOf(named.path() + "/ljudora/" + folderName + '/' + plain + ".mp3"));
     }
 
+    void versionIsTheProjects()
+    {
+        QTemporaryDir dataHome;
+        const Run run = ljudoraClips({"--version"}, dataHome.path(), dataHome.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("ljudora-clips %1\n").arg(LJUDORA_VERSION));
+    }
+
     void checkFailsOnAMissingFolder()
     {
         QTemporaryDir work;

@@ -62,6 +62,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     installUiTranslation(app);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("--version"))) {
+        std::printf("ljudora-clips %s\n", LJUDORA_VERSION);
+        return 0;
+    }
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(qUtf8Printable(ToolText::tr(helpText)), stdout);
         return 0;
