@@ -309,6 +309,26 @@ private slots:
         QVERIFY(!f.window.earlierButton()->isEnabled());
     }
 
+    // A recording put in or taken out of the own folder by another program shows at once,
+    // also when that program made the folder.
+    void keysFollowTheFolder()
+    {
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* m = window.grid()->buttonFor("m");
+        QCOMPARE(m->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+        QVERIFY(!QDir(ownFolder_).exists());
+        QVERIFY(QDir().mkpath(ownFolder_));
+        writeMp3(ownFolder_ + "/m.mp3", sine(300, 0, 9000, 44100, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Own, 10000);
+        QVERIFY(window.resetButton()->isEnabled() == (recorder.key() == "m"));
+        QVERIFY(QFile::remove(ownFolder_ + "/m.mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Shipped, 10000);
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {

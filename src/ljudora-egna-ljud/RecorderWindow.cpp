@@ -9,6 +9,8 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,10 +145,31 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, &RecorderWindow::enterPressed);
     }
 
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        watchOwnFolder();
+        for (const auto& k : recordableKeys())
+            refreshKey(k.key);
+        refresh();
+    });
+    watchOwnFolder();
+
     for (const auto& k : recordableKeys())
         refreshKey(k.key);
     refresh();
     grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
+}
+
+void RecorderWindow::watchOwnFolder()
+{
+    QString folder = recorder_.recordings().folder();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    if (!watcher_->directories().isEmpty() && watcher_->directories().first() == folder)
+        return;
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    watcher_->addPath(folder);
 }
 
 void RecorderWindow::enterPressed()

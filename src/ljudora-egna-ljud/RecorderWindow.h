@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 
@@ -43,6 +44,9 @@ private:
     void refreshKey(const QString& key);
     void enterPressed();
     void askToReset();
+    // Watches the own folder (or, until it is made, the nearest folder above it) so that a
+    // recording imported or deleted outside the window shows at once.
+    void watchOwnFolder();
 
     Recorder& recorder_;
     QLabel* instructions_;
@@ -57,6 +61,7 @@ private:
     QPushButton* again_;
     QPushButton* discard_;
     QLabel* message_;
+    QFileSystemWatcher* watcher_;
     Recorder::State shownState_ = Recorder::State::Idle;
 };
 
