@@ -8,6 +8,7 @@
 #include "Measure.h"
 #include "fixtures/AudioFixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -587,6 +588,28 @@ private slots:
         // The same file as the key's own name gives.
         QCOMPARE(bytesOf(folder + '/' + key + ".mp3"),
                  bytesOf(named.path() + "/ljudora/" + folderName + '/' + plain + ".mp3"));
+    }
+
+    // An import interrupted between write and rename left its temporary file: the next import
+    // removes it, but not one that another import may be writing at this moment.
+    void halfWrittenFilesAreCleanedUp()
+    {
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        const QString folder = dataHome.path() + "/ljudora/" + folderName;
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString name : {".a.mp3.Xy12Zq", ".b.mp3.AbCdEf", ".notes.txt"}) {
+            QFile f(folder + '/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half");
+            f.flush();
+            if (name != ".b.mp3.AbCdEf")
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                      QFileDevice::FileModificationTime));
+        }
+        writeRecording(work.filePath("s.wav"), recording(44100, 1));
+        QCOMPARE(ljudoraClips({"import", "s.wav"}, work.path(), dataHome.path()).status, 0);
+        QCOMPARE(filesIn(folder), (QStringList{".b.mp3.AbCdEf", ".notes.txt", "s.mp3"}));
     }
 
     void versionIsTheProjects()

@@ -102,6 +102,8 @@ std::vector<unsigned char> makeClip(const QString& file, const QString& key,
 int importRecordings(const QStringList& files, const ImportOptions& options)
 {
     const QString folder = options.dataFolder + QStringLiteral("/bokst\u00e4ver");
+    // What an interrupted import or recorder left half-written goes first.
+    clips::removeStrayTemporaries(QFile::encodeName(folder).toStdString());
     QHash<QString, QString> taken; // key -> the file that gave it, in this run
     int refused = 0;
     for (const QString& file : files) {

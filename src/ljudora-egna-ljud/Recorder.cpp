@@ -3,6 +3,7 @@
 #include "ClipError.h"
 #include "ClipPlayer.h"
 #include "Error.h"
+#include "Mp3Encoder.h"
 #include "PulseCapture.h"
 #include "RecordableKeys.h"
 #include "TalkPass.h"
@@ -35,6 +36,8 @@ Recorder::Recorder(RecorderOptions options, QObject* parent)
       capture_(new PulseCapture(maxTakeSeconds, this)), key_(recordableKeys().front().key)
 {
     QDir(reviewDir_.path()).mkdir(reviewFolderName);
+    // A recording interrupted between write and rename left its temporary file behind.
+    clips::removeStrayTemporaries(QFile::encodeName(recordings_.folder()).toStdString());
     connect(capture_, &PulseCapture::levelChanged, this, &Recorder::levelChanged);
     connect(capture_, &PulseCapture::lost, this, &Recorder::inputLost);
     connect(capture_, &PulseCapture::limitReached, this, &Recorder::limitReached);
