@@ -10,7 +10,7 @@ trap 'rm -f "$out" "$err"' EXIT
 fail() { echo "$1"; echo "stdout:"; cat "$out"; echo "stderr:"; cat "$err"; exit 1; }
 
 for program in ljudora ljudora-egna-ljud ljudora-clips ljudora-render; do
-    rc=0; timeout 20 "$bin/$program" --help >"$out" 2>"$err" || rc=$?
+    rc=0; LC_ALL=sv_SE.UTF-8 timeout 20 "$bin/$program" --help >"$out" 2>"$err" || rc=$?
     [ $rc = 0 ] || fail "$program --help: exit $rc"
     grep -q '^Användning' "$out" || fail "$program --help: no Swedish usage"
     rc=0; timeout 20 "$bin/$program" --version >"$out" 2>"$err" || rc=$?

@@ -22,12 +22,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -88,6 +91,33 @@ double heardAs(const std::vector<float>& heard, const std::vector<float>& source
 
 // One step of a 16-bit WAV file, and a little for its rounding.
 constexpr double wavStep = 1.5 / 32767;
+
+// Answers the next question the window asks by clicking its button `answer`; `asked` receives
+// the question.
+void answerNextQuestion(const QString& answer, QString* asked = nullptr)
+{
+    auto* poll = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (deadline->hasExpired())
+                poll->deleteLater();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (asked)
+            *asked = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer) {
+                b->click();
+                return;
+            }
+        box->reject();
+    });
+    poll->start(20);
+}
 
 clips::MonoAudio mono(std::vector<float> samples)
 {
@@ -172,7 +202,11 @@ private slots:
                                {"-v", "sv", "-w", espeakWord_, QStringLiteral("sol")}));
     }
 
-    void cleanup() { QDir(ownFolder_).removeRecursively(); }
+    void cleanup()
+    {
+        QDir(ownFolder_).removeRecursively();
+        QDir(ClipFolder::userDataFolder() + "/tidigare").removeRecursively();
+    }
 
     void aKeptTakeIsTheKeysClip_data()
     {
@@ -255,11 +289,77 @@ private slots:
         QVERIFY(f.recorder.keyPlayer().waitUntilIdle(playbackTimeout));
         QVERIFY(heardAs(readWav(f.keyWav).channel(0), kept) <= wavStep);
 
-        // "Återställ" brings the shipped sound back.
+        // "Återställ" asks first; "Avbryt" leaves the recording where it is.
+        QString asked;
+        answerNextQuestion(QStringLiteral("Avbryt"), &asked);
+        QTest::mouseClick(f.window.resetButton(), Qt::LeftButton);
+        QVERIFY2(asked.contains(QStringLiteral("\u00c5terst\u00e4lla")), qPrintable(asked));
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{key + ".mp3", mp3}}));
+        QVERIFY(!f.window.earlierButton()->isEnabled());
+        // Answered, it brings the shipped sound back, and keeps the recording to bring back.
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"));
         QTest::mouseClick(f.window.resetButton(), Qt::LeftButton);
         QVERIFY(snapshot(ownFolder_).isEmpty());
         QCOMPARE(f.key(key)->heardFrom(), OwnRecordings::HeardFrom::Shipped);
         QVERIFY(!f.window.resetButton()->isEnabled());
+        QVERIFY(f.window.earlierButton()->isEnabled());
+        QTest::mouseClick(f.window.earlierButton(), Qt::LeftButton);
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{key + ".mp3", mp3}}));
+        QCOMPARE(f.key(key)->heardFrom(), OwnRecordings::HeardFrom::Own);
+        QVERIFY(!f.window.earlierButton()->isEnabled());
+    }
+
+    // A recording put in or taken out of the own folder by another program shows at once,
+    // also when that program made the folder.
+    void keysFollowTheFolder()
+    {
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* m = window.grid()->buttonFor("m");
+        QCOMPARE(m->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+        QVERIFY(!QDir(ownFolder_).exists());
+        QVERIFY(QDir().mkpath(ownFolder_));
+        writeMp3(ownFolder_ + "/m.mp3", sine(300, 0, 9000, 44100, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Own, 10000);
+        QVERIFY(window.resetButton()->isEnabled() == (recorder.key() == "m"));
+        QVERIFY(QFile::remove(ownFolder_ + "/m.mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Shipped, 10000);
+    }
+
+    // Closing the window while a take waits asks what to do with it.
+    void closingWithATakeWaitingAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Beh\u00e5ll") << QStringLiteral("Beh\u00e5ll") << true << true;
+        QTest::newRow("Sl\u00e4ng") << QStringLiteral("Sl\u00e4ng") << true << false;
+        QTest::newRow("Avbryt") << QStringLiteral("Avbryt") << false << false;
+    }
+
+    void closingWithATakeWaitingAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, kept);
+        Fixture f;
+        QVERIFY(f.start());
+        f.choose(QStringLiteral("l"));
+        f.holdSpaceWhilePlaying(tone_);
+        QVERIFY(f.waitForState(State::Reviewing));
+        const QByteArray mp3 = bytesOf(f.recorder.take()->mp3);
+        QString asked;
+        answerNextQuestion(answer, &asked);
+        QCOMPARE(f.window.close(), closes);
+        QVERIFY2(asked.contains(QStringLiteral("\u201dl\u201d")), qPrintable(asked));
+        QCOMPARE(f.window.isVisible(), !closes);
+        QCOMPARE(f.recorder.state(), closes ? State::Idle : State::Reviewing);
+        const QMap<QString, QByteArray> expected =
+            kept ? QMap<QString, QByteArray>{{"l.mp3", mp3}} : QMap<QString, QByteArray>{};
+        QCOMPARE(snapshot(ownFolder_), expected);
     }
 
     void aTakeThatCannotBeUsedLeavesTheFolderAlone_data()
@@ -438,7 +538,7 @@ private slots:
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
             ++controls;
         }
-        QCOMPARE(controls, 41 /* keys */ + 6 /* buttons */ + 4 /* labels */ + 1 /* meter */);
+        QCOMPARE(controls, 41 /* keys */ + 7 /* buttons */ + 4 /* labels */ + 1 /* meter */);
         // A key says which recording is heard, not only its letter, and is one choice of many.
         QAccessibleInterface* pause =
             QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"));

@@ -33,32 +33,74 @@ ClipCheck checkClip(const MonoAudio& clip)
     return check;
 }
 
-std::vector<std::string> ClipCheck::problems() const
+std::vector<ClipFinding> ClipCheck::findings() const
 {
-    std::vector<std::string> found;
+    using Kind = ClipFinding::Kind;
+    std::vector<ClipFinding> found;
     if (!std::isfinite(loudness)) {
-        found.push_back("silent");
+        found.push_back({Kind::Silent});
         return found;
     }
     if (loudness < targetLoudness - loudnessToleranceDb)
-        found.push_back(format("too quiet (%.1f, the set %.0f)", loudness, targetLoudness));
+        found.push_back({Kind::TooQuiet, loudness});
     if (loudness > targetLoudness + loudnessToleranceDb)
-        found.push_back(format("too loud (%.1f, the set %.0f)", loudness, targetLoudness));
+        found.push_back({Kind::TooLoud, loudness});
     if (clippedRuns > 0)
-        found.push_back("clipped");
+        found.push_back({Kind::Clipped});
     else if (peakDb > peakCeilingDb)
-        found.push_back(format("peaks at %.1f dBFS, above %.0f dBFS", peakDb, peakCeilingDb));
+        found.push_back({Kind::PeakTooHigh, peakDb});
     if (leadingMs < edgeSilenceMinMs)
-        found.push_back("starts abruptly, without silence");
+        found.push_back({Kind::AbruptStart});
     if (trailingMs < edgeSilenceMinMs || fallMs < fallMinMs)
-        found.push_back("ends abruptly, without a fade");
+        found.push_back({Kind::AbruptEnd});
     if (leadingMs > edgeSilenceMaxMs)
-        found.push_back(format("%.0f ms of silence before the sound", leadingMs));
+        found.push_back({Kind::SilenceBefore, leadingMs});
     if (trailingMs > edgeSilenceMaxMs)
-        found.push_back(format("%.0f ms of silence after the sound", trailingMs));
+        found.push_back({Kind::SilenceAfter, trailingMs});
     if (dcRatio > dcRatioMax)
-        found.push_back(format("DC offset (%.2f of its level)", dcRatio));
+        found.push_back({Kind::DcOffset, dcRatio});
     return found;
+}
+
+std::vector<std::string> ClipCheck::problems() const
+{
+    using Kind = ClipFinding::Kind;
+    std::vector<std::string> lines;
+    for (const ClipFinding& f : findings()) {
+        switch (f.kind) {
+        case Kind::Silent:
+            lines.push_back("silent");
+            break;
+        case Kind::TooQuiet:
+            lines.push_back(format("too quiet (%.1f, the set %.0f)", f.value, targetLoudness));
+            break;
+        case Kind::TooLoud:
+            lines.push_back(format("too loud (%.1f, the set %.0f)", f.value, targetLoudness));
+            break;
+        case Kind::Clipped:
+            lines.push_back("clipped");
+            break;
+        case Kind::PeakTooHigh:
+            lines.push_back(format("peaks at %.1f dBFS, above %.0f dBFS", f.value, peakCeilingDb));
+            break;
+        case Kind::AbruptStart:
+            lines.push_back("starts abruptly, without silence");
+            break;
+        case Kind::AbruptEnd:
+            lines.push_back("ends abruptly, without a fade");
+            break;
+        case Kind::SilenceBefore:
+            lines.push_back(format("%.0f ms of silence before the sound", f.value));
+            break;
+        case Kind::SilenceAfter:
+            lines.push_back(format("%.0f ms of silence after the sound", f.value));
+            break;
+        case Kind::DcOffset:
+            lines.push_back(format("DC offset (%.2f of its level)", f.value));
+            break;
+        }
+    }
+    return lines;
 }
 
 } // namespace ljudora::clips

@@ -18,6 +18,9 @@ public:
         Silent,       // nothing louder than the silence threshold
         Clipped,      // the recording hit full scale: it was too loud when made
         TooLong,      // longer than the limit for one clip
+        TooShort,     // less sound than any letter sound holds
+        BadSamples,   // samples that are not numbers, infinite, or far beyond full scale
+        Truncated,    // the file ends before its own header says it does
         EncodeFailed, // the MP3 encoder refused
         WriteFailed,  // the finished clip could not be written
     };

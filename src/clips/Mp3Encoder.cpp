@@ -140,6 +140,26 @@ void writeFileAtomically(const std::filesystem::path& target, std::span<const un
     file.replace(target);
 }
 
+int removeStrayTemporaries(const std::filesystem::path& folder, std::chrono::seconds age)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    const auto before = fs::file_time_type::clock::now() - age;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        // The temporary name of a file NAME: "." NAME "." and six characters of mkstemp().
+        if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.' ||
+            name.find(".mp3.") != name.size() - 11)
+            continue;
+        std::error_code e;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), e)) &&
+            fs::last_write_time(it->path(), e) < before && !e && fs::remove(it->path(), e))
+            ++removed;
+    }
+    return removed;
+}
+
 void writeClip(const std::filesystem::path& target, const MonoAudio& clip)
 {
     const std::vector<unsigned char> mp3 = encodeMp3(clip);

@@ -2,6 +2,7 @@
 
 #include "MonoAudio.h"
 
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -19,6 +20,12 @@ std::vector<unsigned char> encodeMp3(const MonoAudio& clip, int kbps = 128);
 // then renamed over the target; on failure nothing is left behind. Throws
 // ClipError(WriteFailed).
 void writeFileAtomically(const std::filesystem::path& target, std::span<const unsigned char> bytes);
+
+// Removes what an interrupted writeFileAtomically() left in a folder: its temporary files
+// (.NAME.XXXXXX) older than `age`, so that one being written at this moment is left alone.
+// Returns how many were removed; a folder that cannot be read removes none.
+int removeStrayTemporaries(const std::filesystem::path& folder,
+                           std::chrono::seconds age = std::chrono::seconds(60));
 
 // encodeMp3() + writeFileAtomically().
 void writeClip(const std::filesystem::path& target, const MonoAudio& clip);

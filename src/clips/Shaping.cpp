@@ -81,6 +81,11 @@ void trimSilence(MonoAudio& audio, double rangeDb, double keepMs)
     const auto first = static_cast<std::size_t>(
         std::find_if(power.begin(), power.end(), [&](double p) { return p >= threshold; }) -
         power.begin());
+    // Samples that are not numbers compare false everywhere: nothing is sound then.
+    if (first == frames) {
+        audio.samples.clear();
+        return;
+    }
     const auto last =
         frames - 1 -
         static_cast<std::size_t>(

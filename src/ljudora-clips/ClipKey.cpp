@@ -19,9 +19,16 @@ std::optional<QString> clipKeyForFile(const QString& fileName)
     if (stem.size() != 1)
         return std::nullopt;
     const QChar c = stem.at(0);
-    if (c.isSurrogate() || c == QLatin1Char(' ') || c == QLatin1Char('\\') || c.isNull())
+    // Nor is a control character ever typed.
+    if (c.isSurrogate() || c == QLatin1Char(' ') || c == QLatin1Char('\\') || c.isNull() ||
+        c.category() == QChar::Other_Control)
         return std::nullopt;
     return stem;
+}
+
+bool isPauseKey(const QString& key)
+{
+    return key == pauseKey || (key.size() == 1 && !key.at(0).isLetterOrNumber());
 }
 
 QString shownKey(const QString& key)

@@ -10,6 +10,9 @@ namespace ljudora {
 // character, or the blank's pause.
 std::optional<QString> clipKeyForFile(const QString& fileName);
 
+// Whether the key's clip is a pause (the blank's, and the signs'), whose clip may be silence.
+bool isPauseKey(const QString& key);
+
 // How a key is shown to a teacher ("mellanslag" for the blank's pause).
 QString shownKey(const QString& key);
 

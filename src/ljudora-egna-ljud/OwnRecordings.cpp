@@ -1,6 +1,7 @@
 #include "OwnRecordings.h"
 
 #include "ClipError.h"
+#include "ClipHistory.h"
 #include "Error.h"
 #include "Mp3Encoder.h"
 #include "ReaderText.h"
@@ -11,6 +12,20 @@
 #include <QFileInfo>
 
 namespace ljudora {
+
+namespace {
+
+clips::ClipHistory historyOf(const QString& folder)
+{
+    return clips::ClipHistory(QFile::encodeName(folder).toStdString());
+}
+
+std::string keyName(const QString& key)
+{
+    return QFile::encodeName(key).toStdString();
+}
+
+} // namespace
 
 OwnRecordings::OwnRecordings(QString folder, ClipFolder lookup)
     : folder_(std::move(folder)), lookup_(std::move(lookup))
@@ -51,6 +66,7 @@ void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3)
     if (!QDir().mkpath(folder_))
         throw Error(QStringLiteral("Det gick inte att skapa mappen %1.").arg(folder_));
     try {
+        historyOf(folder_).keepCopy(keyName(key));
         clips::writeFileAtomically(QFile::encodeName(fileFor(key)).toStdString(), mp3);
     } catch (const clips::ClipError& e) {
         throw Error(QStringLiteral("Det gick inte att spara %1: %2")
@@ -60,10 +76,31 @@ void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3)
 
 void OwnRecordings::remove(const QString& key) const
 {
-    QFile file(fileFor(key));
-    if (file.exists() && !file.remove())
-        throw Error(QStringLiteral("Det gick inte att ta bort %1: %2")
-                        .arg(fileFor(key), file.errorString()));
+    try {
+        historyOf(folder_).moveAway(keyName(key));
+    } catch (const clips::ClipError& e) {
+        throw Error(QStringLiteral("Det gick inte att l\u00e4gga undan %1: %2")
+                        .arg(fileFor(key), QString::fromStdString(e.what())));
+    }
+}
+
+int OwnRecordings::earlierCount(const QString& key) const
+{
+    return static_cast<int>(historyOf(folder_).versions(keyName(key)).size());
+}
+
+void OwnRecordings::restoreEarlier(const QString& key) const
+{
+    const clips::ClipHistory history = historyOf(folder_);
+    const auto versions = history.versions(keyName(key));
+    if (versions.empty())
+        return;
+    try {
+        history.restore(keyName(key), versions.front());
+    } catch (const clips::ClipError& e) {
+        throw Error(QStringLiteral("Det gick inte att ta tillbaka %1: %2")
+                        .arg(fileFor(key), QString::fromStdString(e.what())));
+    }
 }
 
 } // namespace ljudora

@@ -28,11 +28,17 @@ public:
     bool hasOwn(const QString& key) const;
     HeardFrom heardFrom(const QString& key) const;
 
-    // Replaces the key's recording atomically: a reader sees the old file or the new one.
-    // Throws Error with a plain message.
+    // Replaces the key's recording atomically: a reader sees the old file or the new one. The
+    // one replaced is kept among the earlier recordings. Throws Error with a plain message.
     void keep(const QString& key, std::span<const unsigned char> mp3) const;
-    // Deletes the key's recording so the shipped sound is heard again. Throws Error.
+    // Puts the key's recording away among the earlier ones, so the shipped sound is heard
+    // again. Throws Error.
     void remove(const QString& key) const;
+    // How many earlier recordings of the key are kept (see ClipHistory.h).
+    int earlierCount(const QString& key) const;
+    // The newest earlier recording becomes the key's own again; the one it replaces is kept.
+    // Throws Error.
+    void restoreEarlier(const QString& key) const;
 
 private:
     QString folder_;

@@ -3,6 +3,7 @@
 #include "ClipError.h"
 #include "ClipPlayer.h"
 #include "Error.h"
+#include "Mp3Encoder.h"
 #include "PulseCapture.h"
 #include "ReaderText.h"
 #include "RecordableKeys.h"
@@ -36,6 +37,8 @@ Recorder::Recorder(RecorderOptions options, QObject* parent)
       capture_(new PulseCapture(maxTakeSeconds, this)), key_(recordableKeys().front().key)
 {
     QDir(reviewDir_.path()).mkdir(reviewFolderName);
+    // A recording interrupted between write and rename left its temporary file behind.
+    clips::removeStrayTemporaries(QFile::encodeName(recordings_.folder()).toStdString());
     connect(capture_, &PulseCapture::levelChanged, this, &Recorder::levelChanged);
     connect(capture_, &PulseCapture::lost, this, &Recorder::inputLost);
     connect(capture_, &PulseCapture::limitReached, this, &Recorder::limitReached);
@@ -152,7 +155,13 @@ void Recorder::finishTake()
                               : e.kind() == Kind::Clipped ? Problem::Clipped
                               : e.kind() == Kind::TooLong ? Problem::TooLong
                                                           : Problem::Unusable;
-            return {std::nullopt, p, QString::fromStdString(e.what())};
+            // The pipeline's own words are English: the teacher reads Swedish.
+            const QString detail =
+                e.kind() == Kind::TooShort     ? QStringLiteral("f\u00f6r kort")
+                : e.kind() == Kind::BadSamples ? QStringLiteral("skadade v\u00e4rden")
+                : e.kind() == Kind::NoAudio    ? QStringLiteral("inget ljud")
+                                               : QStringLiteral("fel i bearbetningen");
+            return {std::nullopt, p, detail};
         } catch (const std::exception& e) {
             return {std::nullopt, Problem::Unusable, QString::fromLocal8Bit(e.what())};
         }
@@ -290,9 +299,28 @@ void Recorder::resetKey()
     guarded([&] {
         stopPlayers();
         recordings_.remove(key_);
-        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r borttagen. Det "
-                                          "inbyggda ljudet h\u00f6rs igen.")
+        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r undanlagd och det "
+                                          "inbyggda ljudet h\u00f6rs igen. \u201dTidigare "
+                                          "inspelning\u201d tar tillbaka den.")
                                .arg(quoted(key_)));
+        emit keyChanged(key_);
+    });
+}
+
+void Recorder::restoreEarlier()
+{
+    if (state_ != State::Idle || recordings_.earlierCount(key_) == 0)
+        return;
+    guarded([&] {
+        stopPlayers();
+        const bool replaced = recordings_.hasOwn(key_);
+        recordings_.restoreEarlier(key_);
+        say(Problem::None,
+            replaced ? QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen. Den som "
+                                      "den ersatte finns kvar bland de tidigare.")
+                           .arg(quoted(key_))
+                     : QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen.")
+                           .arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }

@@ -84,8 +84,10 @@ public slots:
     void keep();
     void recordAgain();
     void discard();
-    // Deletes the chosen key's own recording.
+    // Puts the chosen key's own recording away among the earlier ones.
     void resetKey();
+    // The chosen key's newest earlier recording is heard again.
+    void restoreEarlier();
 
 signals:
     void stateChanged(ljudora::Recorder::State state);

@@ -8,7 +8,11 @@
 #include "SpaceHold.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -56,9 +60,13 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
                                       "bokstaven, eller inspelningen du just gjorde"),
                        this);
     reset_ = makeButton(QStringLiteral("&\u00c5terst\u00e4ll"),
-                        QStringLiteral("Tar bort din egen inspelning s\u00e5 att det inbyggda "
-                                       "ljudet h\u00f6rs igen"),
+                        QStringLiteral("L\u00e4gger undan din egen inspelning s\u00e5 att det "
+                                       "inbyggda ljudet h\u00f6rs igen"),
                         this);
+    earlier_ = makeButton(QStringLiteral("&Tidigare inspelning"),
+                          QStringLiteral("Tar tillbaka den senaste inspelningen som ersattes "
+                                         "eller lades undan"),
+                          this);
     meter_ = new LevelMeter(this);
     auto* meterLabel = new QLabel(QStringLiteral("Ljudniv\u00e5:"), this);
     meterLabel->setBuddy(meter_);
@@ -79,6 +87,7 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     actions->addWidget(record_);
     actions->addWidget(play_);
     actions->addStretch();
+    actions->addWidget(earlier_);
     actions->addWidget(reset_);
     auto* review = new QHBoxLayout;
     review->addWidget(keep_);
@@ -116,7 +125,8 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     connect(space, &SpaceHold::pressed, &recorder_, &Recorder::recordPressed);
     connect(space, &SpaceHold::released, &recorder_, &Recorder::recordReleased);
     connect(play_, &QPushButton::clicked, &recorder_, &Recorder::play);
-    connect(reset_, &QPushButton::clicked, &recorder_, &Recorder::resetKey);
+    connect(reset_, &QPushButton::clicked, this, &RecorderWindow::askToReset);
+    connect(earlier_, &QPushButton::clicked, &recorder_, &Recorder::restoreEarlier);
     connect(keep_, &QPushButton::clicked, &recorder_, &Recorder::keep);
     connect(again_, &QPushButton::clicked, &recorder_, &Recorder::recordAgain);
     connect(discard_, &QPushButton::clicked, &recorder_, &Recorder::discard);
@@ -135,10 +145,31 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, &RecorderWindow::enterPressed);
     }
 
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        watchOwnFolder();
+        for (const auto& k : recordableKeys())
+            refreshKey(k.key);
+        refresh();
+    });
+    watchOwnFolder();
+
     for (const auto& k : recordableKeys())
         refreshKey(k.key);
     refresh();
     grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
+}
+
+void RecorderWindow::watchOwnFolder()
+{
+    QString folder = recorder_.recordings().folder();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    if (!watcher_->directories().isEmpty() && watcher_->directories().first() == folder)
+        return;
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    watcher_->addPath(folder);
 }
 
 void RecorderWindow::enterPressed()
@@ -147,6 +178,50 @@ void RecorderWindow::enterPressed()
         button->click();
     else
         recorder_.play();
+}
+
+void RecorderWindow::askToReset()
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("\u00c5terst\u00e4lla \u201d%1\u201d? Din inspelning "
+                                   "l\u00e4ggs undan och Ljudoras inbyggda ljud h\u00f6rs "
+                                   "igen. \u201dTidigare inspelning\u201d tar tillbaka den.")
+                        .arg(recorder_.key()),
+                    QMessageBox::NoButton, this);
+    QPushButton* reset =
+        box.addButton(QStringLiteral("\u00c5terst\u00e4ll"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Avbryt"), QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() == reset)
+        recorder_.resetKey();
+}
+
+void RecorderWindow::closeEvent(QCloseEvent* event)
+{
+    if (recorder_.state() != Recorder::State::Reviewing) {
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Inspelningen av \u201d%1\u201d \u00e4r inte sparad. "
+                                   "Vill du beh\u00e5lla den?")
+                        .arg(recorder_.key()),
+                    QMessageBox::NoButton, this);
+    QPushButton* keep = box.addButton(QStringLiteral("Beh\u00e5ll"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Sl\u00e4ng"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(box.addButton(QStringLiteral("Avbryt"), QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() == keep)
+        recorder_.keep();
+    else if (box.clickedButton() == discard)
+        recorder_.discard();
+    // Closed only once the take is kept or thrown away (keeping can fail: then it stays open).
+    if (recorder_.state() == Recorder::State::Reviewing)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void RecorderWindow::refreshKey(const QString& key)
@@ -188,6 +263,7 @@ void RecorderWindow::refresh()
     record_->setEnabled(state != State::Processing);
     play_->setEnabled(state == State::Idle || state == State::Reviewing);
     reset_->setEnabled(state == State::Idle && recorder_.recordings().hasOwn(key));
+    earlier_->setEnabled(state == State::Idle && recorder_.recordings().earlierCount(key) > 0);
     const bool reviewing = state == State::Reviewing;
     keep_->setEnabled(reviewing);
     again_->setEnabled(reviewing);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 
@@ -32,11 +33,20 @@ public:
     QPushButton* keepButton() const { return keep_; }
     QPushButton* againButton() const { return again_; }
     QPushButton* discardButton() const { return discard_; }
+    QPushButton* earlierButton() const { return earlier_; }
+
+protected:
+    // A take waiting for review is not thrown away unasked: Behåll, Släng or Avbryt.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void refresh();
     void refreshKey(const QString& key);
     void enterPressed();
+    void askToReset();
+    // Watches the own folder (or, until it is made, the nearest folder above it) so that a
+    // recording imported or deleted outside the window shows at once.
+    void watchOwnFolder();
 
     Recorder& recorder_;
     QLabel* instructions_;
@@ -45,11 +55,13 @@ private:
     QPushButton* record_;
     QPushButton* play_;
     QPushButton* reset_;
+    QPushButton* earlier_;
     LevelMeter* meter_;
     QPushButton* keep_;
     QPushButton* again_;
     QPushButton* discard_;
     QLabel* message_;
+    QFileSystemWatcher* watcher_;
     Recorder::State shownState_ = Recorder::State::Idle;
 };
 

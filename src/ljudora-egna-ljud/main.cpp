@@ -4,6 +4,8 @@
 #include "RecorderWindow.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 const char* const helpText = R"(Användning: ljudora-egna-ljud [--help | --version]
