@@ -177,7 +177,7 @@ private:
     // how many there were.
     struct Skipped
     {
-        const ClipEntry* entry;
+        ClipEntryPtr entry; // shared, so clearing the items leaves it whole
         int item;
     };
     static constexpr size_t maxSkippedNamed = 64;
