@@ -99,7 +99,8 @@ int checkClipFolders(const QString& dataFolder, bool folderGiven)
                     if (!(f.kind == clips::ClipFinding::Kind::Silent && isPauseKey(key)))
                         problems << ToolText::finding(f);
             } catch (const Error& e) {
-                problems << ToolText::tr("not playable: %1").arg(QString::fromStdString(e.message()));
+                problems
+                    << ToolText::tr("not playable: %1").arg(QString::fromStdString(e.message()));
             }
         }
         if (!plays)

@@ -385,8 +385,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                 statusChanged = true; // a new clip starts sounding
                 if (const ClipFolder::OwnProblem own = entry->ownPassedOver();
                     !own.problem.isEmpty())
-                    replaced_ = {entry->path(), own.folderUnreadable,
-                                 static_cast<int>(cursor_)};
+                    replaced_ = {entry->path(), own.folderUnreadable, static_cast<int>(cursor_)};
             }
             const std::vector<float>& samples = entry->audio()->samples;
             const size_t n = std::min(frames - written, samples.size() - offset_);
