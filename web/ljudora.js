@@ -163,8 +163,10 @@ form.addEventListener('submit', (event) => { // the button, and an iPad's return
   event.preventDefault();
   talk();
 });
-text1.addEventListener('keydown', (event) => {
-  if (event.key === 'Enter' && !event.isComposing) { // Shift+Enter reads too
+// Enter reads wherever the focus is but on a button, which it clicks instead (the desktop's
+// default button); Shift+Enter reads too.
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && !event.isComposing && !(document.activeElement instanceof HTMLButtonElement)) {
     event.preventDefault();
     talk();
   }

@@ -170,6 +170,17 @@ try {
   await page.keyboard.press('Enter');
   await page.keyboard.up('Shift');
   assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsol');
+  // Enter on the volume slider reads what is in the box; on a button it clicks that button.
+  await page.$eval('#Text1', (e) => { e.value = 'ja'; });
+  await page.focus('#volume');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsolja');
+  await page.$eval('#Text1', (e) => { e.value = 'nej'; });
+  await page.focus('#stop');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#Label5', (e) => e.textContent), 'backsolja');
+  assert.equal(await page.$eval('#Text1', (e) => e.value), 'nej');
+  await page.$eval('#Text1', (e) => { e.value = ''; });
   await page.click('#Command1');
   assert.equal(await page.$eval('#Label5', (e) => e.textContent), '');
   await page.waitForFunction(() => document.querySelector('#status').textContent === 'Stoppad',
