@@ -13,7 +13,16 @@ export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
 own=$XDG_DATA_HOME/ljudora/bokstäver
 mkdir -p "$own" "$home/bokstäver"
 tone() { # FREQUENCY MP3
-    sox -q -n -r 44100 -c 1 -b 16 "$home/tone.wav" synth 0.8 sine "$1" vol 0.5
+    /usr/bin/python3 - "$1" "$home/tone.wav" <<'PY'
+import math, struct, sys, wave
+frequency, path = float(sys.argv[1]), sys.argv[2]
+with wave.open(path, "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(44100)
+    w.writeframes(b"".join(struct.pack("<h", int(16000 * math.sin(2 * math.pi * frequency * i / 44100)))
+                           for i in range(int(44100 * 0.8))))
+PY
     lame --quiet "$home/tone.wav" "$2"
 }
 tone 440 "$own/a.mp3"

@@ -22,6 +22,7 @@ let ranges = [];          // per playlist item: [start, length] on the paper
 let playing = false;
 let skipped = null;
 let buttonHeld = false;
+let pressedAt = null; // performance.now() of the last press, for the figures
 const clipKeys = new Set();
 
 // The perceptual volume scale of the desktop player.
@@ -119,8 +120,14 @@ function heard(m) {
     playPause.textContent = playing ? 'Pausa' : 'Spela';
     showPaper(m.item >= 0 ? ranges[m.item] : null);
     showStatus(statusLine(m));
-    if (m.firstFrameAt !== undefined)
-      window.ljudoraFirstFrames = [...(window.ljudoraFirstFrames ?? []), m.firstFrameAt];
+    if (m.firstFrameAt !== undefined && pressedAt !== null) {
+      // When the first frame of a pass is heard: the output's clock maps context time to
+      // page time at the frame leaving the speaker now.
+      const out = context.getOutputTimestamp();
+      const heardAt = out.performanceTime + (m.firstFrameAt / outputRate - out.contextTime) * 1000;
+      window.ljudoraEnterToSound = [...(window.ljudoraEnterToSound ?? []), heardAt - pressedAt];
+      pressedAt = null;
+    }
   }
 }
 
@@ -132,7 +139,7 @@ function setVolume() {
 function talk() {
   if (!reader) return;
   context.resume(); // the first press starts the sound, as browsers require
-  window.ljudoraPressFrame = Math.round(context.currentTime * outputRate);
+  pressedAt = performance.now();
   const pass = reader.talk(text1.value);
   const first = ranges.length;
   const items = pass.queued.map((q, i) => {

@@ -62,8 +62,6 @@ let failed = false;
 try {
   const page = await browser.newPage();
   page.on('pageerror', (e) => { console.log('page error:', e.message); failed = true; });
-  let bytes = 0;
-  page.on('response', async (r) => { try { bytes += (await r.buffer()).length; } catch {} });
 
   const loadStart = Date.now();
   await page.goto(url);
@@ -193,7 +191,6 @@ try {
   figures.focusBackMs = Date.now() - left;
 
   // --- Offline: the network cut, a reload still reads a word.
-  figures.bytesFirstLoad = bytes;
   await page.setOfflineMode(true);
   await page.reload();
   await page.waitForSelector('html[data-ready]', { timeout: 30000 });

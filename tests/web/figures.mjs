@@ -1,6 +1,6 @@
 // Figures of the browser edition, by hand (not a test): node tests/web/figures.mjs URL
-// Enter to the first sample the worklet renders (frames at 44.1 kHz; the output's own latency
-// comes on top), and the page's memory after 1,000 presses.
+// Enter to the first sample at the output (by the audio clock's output timestamp: what the
+// output reports of its own latency is in it), and the page's memory after 1,000 presses.
 import puppeteer from 'puppeteer-core';
 const [url] = process.argv.slice(2);
 const args = ['--autoplay-policy=no-user-gesture-required'];
@@ -14,12 +14,8 @@ const delays = [];
 for (let i = 0; i < 20; ++i) {
   await page.keyboard.type('a');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => (window.ljudoraFirstFrames ?? []).length > 0);
-  delays.push(await page.evaluate(() => {
-    const f = window.ljudoraFirstFrames.at(-1) - window.ljudoraPressFrame;
-    window.ljudoraFirstFrames = [];
-    return f;
-  }));
+  await page.waitForFunction(() => (window.ljudoraEnterToSound ?? []).length > 0);
+  delays.push(await page.evaluate(() => window.ljudoraEnterToSound.pop()));
   await new Promise((r) => setTimeout(r, 700));
 }
 delays.sort((a, b) => a - b);
@@ -34,7 +30,7 @@ const client = await page.createCDPSession();
 await client.send('HeapProfiler.collectGarbage');
 const after = await page.metrics();
 console.log(JSON.stringify({
-  enterToFirstFrameFrames: { median: delays[10], max: delays.at(-1) },
+  enterToSoundMs: { median: +delays[10].toFixed(1), max: +delays.at(-1).toFixed(1) },
   jsHeapBeforeMB: +(before.JSHeapUsedSize / 1e6).toFixed(2),
   jsHeapAfter1000MB: +(after.JSHeapUsedSize / 1e6).toFixed(2),
   nodes: after.Nodes,
