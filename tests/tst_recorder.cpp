@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -329,6 +330,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Shipped, 10000);
     }
 
+    // "Importera fil…" makes a phone's file the chosen key's take, the same bytes as
+    // `ljudora-clips import --key`, heard and then kept like a recorded one.
+    void aFileImportedInTheWindowIsTheSameAsFromTheCommandLine()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        const QString phone = sounds_.path() + "/Inspelning 3.wav";
+        QFile::remove(phone);
+        QVERIFY(QFile::copy(tone_, phone));
+        QTemporaryDir commandLine;
+        QProcess p;
+        p.start(LJUDORA_CLIPS, {"import", "--into", commandLine.path(), "--key", "m", phone});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile expected(commandLine.path() + "/" + QStringLiteral("bokst\u00e4ver") + "/m.mp3");
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QByteArray mp3 = expected.readAll();
+
+        f.choose(QStringLiteral("m"));
+        f.window.setFileChooser([&] { return phone; });
+        QTest::mouseClick(f.window.importButton(), Qt::LeftButton);
+        QVERIFY(f.waitForState(State::Reviewing));
+        QCOMPARE(bytesOf(f.recorder.take()->mp3), mp3);
+        QVERIFY(snapshot(ownFolder_).isEmpty()); // nothing written before "Behåll"
+        QTest::mouseClick(f.window.keepButton(), Qt::LeftButton);
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{"m.mp3", mp3}}));
+
+        // A file that is no sound is said so, and nothing changes.
+        f.window.setFileChooser([&] { return sounds_.path() + "/sol.wav.txt"; });
+        QTest::mouseClick(f.window.importButton(), Qt::LeftButton);
+        QVERIFY(f.waitForState(State::Idle));
+        QTRY_VERIFY(f.recorder.problem() == Problem::Unusable);
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{"m.mp3", mp3}}));
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {
@@ -538,7 +574,7 @@ private slots:
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
             ++controls;
         }
-        QCOMPARE(controls, 41 /* keys */ + 7 /* buttons */ + 4 /* labels */ + 1 /* meter */);
+        QCOMPARE(controls, 41 /* keys */ + 8 /* buttons */ + 4 /* labels */ + 1 /* meter */);
         // A key says which recording is heard, not only its letter, and is one choice of many.
         QAccessibleInterface* pause =
             QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"));

@@ -9,6 +9,8 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
@@ -67,6 +69,17 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
                           QStringLiteral("Tar tillbaka den senaste inspelningen som ersattes "
                                          "eller lades undan"),
                           this);
+    import_ = makeButton(QStringLiteral("&Importera fil\u2026"),
+                         QStringLiteral("G\u00f6r en ljudfil (WAV, FLAC, Ogg eller MP3) till "
+                                        "den valda bokstavens inspelning"),
+                         this);
+    chooseFile_ = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Importera fil f\u00f6r \u201d%1\u201d").arg(recorder_.key()),
+            QDir::homePath(),
+            QStringLiteral("Ljudfiler (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.WAV *.FLAC *.OGG "
+                           "*.MP3);;Alla filer (*)"));
+    };
     meter_ = new LevelMeter(this);
     auto* meterLabel = new QLabel(QStringLiteral("Ljudniv\u00e5:"), this);
     meterLabel->setBuddy(meter_);
@@ -86,6 +99,7 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addWidget(record_);
     actions->addWidget(play_);
+    actions->addWidget(import_);
     actions->addStretch();
     actions->addWidget(earlier_);
     actions->addWidget(reset_);
@@ -127,6 +141,7 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     connect(play_, &QPushButton::clicked, &recorder_, &Recorder::play);
     connect(reset_, &QPushButton::clicked, this, &RecorderWindow::askToReset);
     connect(earlier_, &QPushButton::clicked, &recorder_, &Recorder::restoreEarlier);
+    connect(import_, &QPushButton::clicked, this, [this] { recorder_.importFile(chooseFile_()); });
     connect(keep_, &QPushButton::clicked, &recorder_, &Recorder::keep);
     connect(again_, &QPushButton::clicked, &recorder_, &Recorder::recordAgain);
     connect(discard_, &QPushButton::clicked, &recorder_, &Recorder::discard);
@@ -263,6 +278,7 @@ void RecorderWindow::refresh()
     record_->setEnabled(state != State::Processing);
     play_->setEnabled(state == State::Idle || state == State::Reviewing);
     reset_->setEnabled(state == State::Idle && recorder_.recordings().hasOwn(key));
+    import_->setEnabled(state == State::Idle);
     earlier_->setEnabled(state == State::Idle && recorder_.recordings().earlierCount(key) > 0);
     const bool reviewing = state == State::Reviewing;
     keep_->setEnabled(reviewing);

@@ -3,6 +3,7 @@
 #include "Recorder.h"
 
 #include <QWidget>
+#include <functional>
 
 class QFileSystemWatcher;
 class QLabel;
@@ -34,6 +35,9 @@ public:
     QPushButton* againButton() const { return again_; }
     QPushButton* discardButton() const { return discard_; }
     QPushButton* earlierButton() const { return earlier_; }
+    QPushButton* importButton() const { return import_; }
+    // How "Importera fil…" asks for a file (a file dialog; tests answer themselves).
+    void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
 
 protected:
     // A take waiting for review is not thrown away unasked: Behåll, Släng or Avbryt.
@@ -56,6 +60,8 @@ private:
     QPushButton* play_;
     QPushButton* reset_;
     QPushButton* earlier_;
+    QPushButton* import_;
+    std::function<QString()> chooseFile_;
     LevelMeter* meter_;
     QPushButton* keep_;
     QPushButton* again_;
