@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -587,6 +589,39 @@ private slots:
 
     // Under QT_SCALE_FACTOR=2 (a CTest run of its own) and with a dark palette: every control
     // gets the room it asks for, none overlaps another, and keys are drawn in the palette's ink.
+    // The window fits the screen, however large the scale, and every key and button can be
+    // brought into view (the focus does it) and clicked there.
+    void everyKeyAndButtonIsReachable()
+    {
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(),
+                 qPrintable(QString("%1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        qInfo("window %dx%d on a screen of %dx%d (device pixel ratio %.1f)", window.width(),
+              window.height(), screen.width(), screen.height(), window.devicePixelRatio());
+        QWidget* viewport = window.scrollArea()->viewport();
+        int reached = 0;
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(&window) || !window.scrollArea()->widget()->isAncestorOf(b))
+                continue;
+            b->setEnabled(true);
+            b->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
+            QVERIFY2(viewport->rect().contains(r), qPrintable(b->accessibleName()));
+            ++reached;
+        }
+        QCOMPARE(reached, 41 + 8);
+    }
+
     void fitsAndFollowsADarkPalette()
     {
         PrivateSoundServer server;

@@ -7,6 +7,7 @@
 #include "Recorder.h"
 #include "SpaceHold.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 
 namespace ljudora {
@@ -109,7 +113,10 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     review->addWidget(discard_);
     review->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
+    // Everything scrolls inside the window, so that at a large scale on a small screen every
+    // key and button is still reachable; where the screen has room, nothing scrolls.
+    content_ = new QWidget;
+    auto* layout = new QVBoxLayout(content_);
     layout->addWidget(instructions_);
     layout->addWidget(grid_);
     layout->addWidget(chosen_);
@@ -121,6 +128,15 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     layout->addLayout(review);
     layout->addWidget(message_);
     layout->addStretch();
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    // The focus stays on the keys and buttons; it scrolls the area by itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidget(content_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
 
     connect(grid_, &KeyGrid::keyChosen, this, [this](const QString& key) {
         recorder_.chooseKey(key);
@@ -173,6 +189,13 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         refreshKey(k.key);
     refresh();
     grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
+    // The arrows move the focus between keys: the one with the focus scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now))
+            scroll_->ensureWidgetVisible(now, 4, 4);
+    });
+    // Qt would start a window at two thirds of the screen at most.
+    resize(sizeHint());
 }
 
 void RecorderWindow::watchOwnFolder()
@@ -193,6 +216,18 @@ void RecorderWindow::enterPressed()
         button->click();
     else
         recorder_.play();
+}
+
+QSize RecorderWindow::sizeHint() const
+{
+    // All of it where the screen has room (a scroll area alone asks for a small part); on a
+    // smaller screen as much as fits, less room for the window manager's frame.
+    QSize want = content_->sizeHint() + QSize(scroll_->verticalScrollBar()->sizeHint().width(), 0);
+    if (const QScreen* s = screen()) {
+        const QSize room = s->availableGeometry().size() * 0.92;
+        want = want.boundedTo(room);
+    }
+    return want;
 }
 
 void RecorderWindow::askToReset()

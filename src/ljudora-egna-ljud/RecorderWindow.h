@@ -8,6 +8,7 @@
 class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace ljudora {
 
@@ -36,6 +37,8 @@ public:
     QPushButton* discardButton() const { return discard_; }
     QPushButton* earlierButton() const { return earlier_; }
     QPushButton* importButton() const { return import_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    QSize sizeHint() const override;
     // How "Importera fil…" asks for a file (a file dialog; tests answer themselves).
     void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
 
@@ -53,6 +56,8 @@ private:
     void watchOwnFolder();
 
     Recorder& recorder_;
+    QWidget* content_;
+    QScrollArea* scroll_;
     QLabel* instructions_;
     KeyGrid* grid_;
     QLabel* chosen_;
