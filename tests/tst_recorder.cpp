@@ -367,6 +367,49 @@ private slots:
         QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{"m.mp3", mp3}}));
     }
 
+    // Each key says what is really heard: an own file that does not play, a link or a folder
+    // in its place, is nothing heard, said so, and "Återställ" puts it away.
+    void anOwnEntryThatDoesNotPlayIsSaidAndCanBeReset_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged file") << "damaged";
+        QTest::newRow("dangling link") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void anOwnEntryThatDoesNotPlayIsSaidAndCanBeReset()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(ownFolder_));
+        const QString entry = ownFolder_ + "/n.mp3";
+        if (kind == "damaged") {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000, 'x'));
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(ownFolder_ + "/nowhere.mp3", entry));
+        } else {
+            QVERIFY(QDir().mkpath(entry));
+        }
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* n = window.grid()->buttonFor("n");
+        QTest::mouseClick(n, Qt::LeftButton);
+        QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::OwnUnplayable);
+        QVERIFY2(n->accessibleName().contains(QStringLiteral("g\u00e5r inte att spela")),
+                 qPrintable(n->accessibleName()));
+        QTest::mouseClick(window.playButton(), Qt::LeftButton);
+        QCOMPARE(recorder.problem(), Problem::NoSound);
+        QVERIFY(window.resetButton()->isEnabled());
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"));
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY(!QFileInfo(entry).exists() && !QFileInfo(entry).isSymLink());
+        QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {

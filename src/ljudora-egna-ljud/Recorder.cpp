@@ -278,6 +278,14 @@ void Recorder::play()
         }
         if (state_ != State::Idle)
             return;
+        if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::OwnUnplayable) {
+            say(Problem::NoSound, QStringLiteral("Din inspelning av %1 g\u00e5r inte att spela, "
+                                                 "s\u00e5 inget h\u00f6rs. Spela in den igen, "
+                                                 "eller l\u00e4gg undan den med "
+                                                 "\u201d\u00c5terst\u00e4ll\u201d.")
+                                      .arg(quoted(key_)));
+            return;
+        }
         if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::Nothing) {
             say(Problem::NoSound, QStringLiteral("Det finns inget ljud f\u00f6r %1 \u00e4n. "
                                                  "Spela in ett.")
