@@ -11,6 +11,7 @@
 #include "support/ShippedSound.h"
 #include "support/ShowActive.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,7 +244,7 @@ private slots:
                                 << "Inget ljud f\u00f6r \u00e5";
         QTest::newRow("blank") << "ms"
                                << "Inget ljud f\u00f6r mellanslag";
-        // Not in the display's font (DejaVu Sans has the faces, not these).
+        // Not in the test's font set (DejaVu Sans has the faces, not these).
         QTest::newRow("no glyph") << "\u4e2d"
                                   << "Inget ljud f\u00f6r U+4E2D";
         QTest::newRow("no glyph, past U+FFFF") << "\U0001F9A9"
@@ -261,6 +262,11 @@ private slots:
         PlayerStrip strip;
         PlaybackStatus status;
         status.skippedClip = test::ClipDir::clipPath(key);
+        if (QByteArray(QTest::currentDataTag()).startsWith("no glyph")) {
+            const QFontMetrics metrics(strip.focusChain().first()->font());
+            QVERIFY2(!metrics.inFontUcs4(key.toUcs4().first()),
+                     "the test's font set has this glyph after all");
+        }
         strip.showStatus(status);
         QCOMPARE(strip.displayText(), line);
         QCOMPARE(strip.focusChain().first()->accessibleName(), line);

@@ -12,8 +12,6 @@ namespace ljudora {
 
 namespace {
 
-const QString clipFolderName = QStringLiteral("bokst\u00e4ver");
-
 // "A.mp3" -> "a.mp3": a capital without a recording of its own is heard as its small letter.
 std::optional<QString> lowerCaseName(const QString& name)
 {
@@ -82,7 +80,7 @@ QString ClipFolder::userDataFolder()
 
 QString ClipFolder::userClipFolder()
 {
-    return userDataFolder() + QLatin1Char('/') + clipFolderName;
+    return userDataFolder() + QLatin1Char('/') + ClipFolder::folderName();
 }
 
 ClipFolder::Opened ClipFolder::open(const QString& clipPath) const

@@ -37,6 +37,8 @@ public:
     explicit ClipFolder(std::vector<Base> bases);
 
     const std::vector<Base>& bases() const { return bases_; }
+    // The folder name every clip path starts with.
+    static QString folderName() { return QStringLiteral("bokst\u00e4ver"); }
 
     // The parts of a clip path, or nothing when the path cannot name a file below the base:
     // an empty, "." or ".." part, a "/" or NUL in a part, or a lone surrogate.

@@ -9,14 +9,12 @@ namespace ljudora {
 
 namespace {
 
-const QString clipFolderName = QStringLiteral("bokst\u00e4ver");
-
 // The folders whose changes can change what "bokstäver\KEY.mp3" resolves to.
 QStringList watchedFolders(const ClipFolder& folder)
 {
     QStringList folders;
     for (const ClipFolder::Base& base : folder.bases())
-        folders << base.path << base.path + QLatin1Char('/') + clipFolderName;
+        folders << base.path << base.path + QLatin1Char('/') + ClipFolder::folderName();
     return folders;
 }
 
@@ -24,7 +22,7 @@ QStringList watchedFolders(const ClipFolder& folder)
 bool watchable(const QString& clipPath)
 {
     const std::optional<QStringList> parts = ClipFolder::splitClipPath(clipPath);
-    return parts && parts->size() == 2 && parts->first() == clipFolderName;
+    return parts && parts->size() == 2 && parts->first() == ClipFolder::folderName();
 }
 
 } // namespace

@@ -213,7 +213,8 @@ void Form1::layOut()
     for (const auto& [control, place] : places)
         control->setGeometry(place);
     Label5->setInsets(paperInsets(font(), twips));
-    WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight - playerTop));
+    // What lies inside the window, in the pixels the places were rounded to.
+    WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight) - twips(playerTop));
     clientSize_ = QSize(twips(clientWidth), twips(clientHeight));
 }
 
