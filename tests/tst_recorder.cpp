@@ -23,7 +23,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,6 +332,84 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m->heardFrom(), OwnRecordings::HeardFrom::Shipped, 10000);
     }
 
+    // "Importera fil…" makes a phone's file the chosen key's take, the same bytes as
+    // `ljudora-clips import --key`, heard and then kept like a recorded one.
+    void aFileImportedInTheWindowIsTheSameAsFromTheCommandLine()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        const QString phone = sounds_.path() + "/Inspelning 3.wav";
+        QFile::remove(phone);
+        QVERIFY(QFile::copy(tone_, phone));
+        QTemporaryDir commandLine;
+        QProcess p;
+        p.start(LJUDORA_CLIPS, {"import", "--into", commandLine.path(), "--key", "m", phone});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile expected(commandLine.path() + "/" + QStringLiteral("bokst\u00e4ver") + "/m.mp3");
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QByteArray mp3 = expected.readAll();
+
+        f.choose(QStringLiteral("m"));
+        f.window.setFileChooser([&] { return phone; });
+        QTest::mouseClick(f.window.importButton(), Qt::LeftButton);
+        QVERIFY(f.waitForState(State::Reviewing));
+        QCOMPARE(bytesOf(f.recorder.take()->mp3), mp3);
+        QVERIFY(snapshot(ownFolder_).isEmpty()); // nothing written before "Behåll"
+        QTest::mouseClick(f.window.keepButton(), Qt::LeftButton);
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{"m.mp3", mp3}}));
+
+        // A file that is no sound is said so, and nothing changes.
+        f.window.setFileChooser([&] { return sounds_.path() + "/sol.wav.txt"; });
+        QTest::mouseClick(f.window.importButton(), Qt::LeftButton);
+        QVERIFY(f.waitForState(State::Idle));
+        QTRY_VERIFY(f.recorder.problem() == Problem::Unusable);
+        QCOMPARE(snapshot(ownFolder_), (QMap<QString, QByteArray>{{"m.mp3", mp3}}));
+    }
+
+    // Each key says what is really heard: an own file that does not play, a link or a folder
+    // in its place, is nothing heard, said so, and "Återställ" puts it away.
+    void anOwnEntryThatDoesNotPlayIsSaidAndCanBeReset_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged file") << "damaged";
+        QTest::newRow("dangling link") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void anOwnEntryThatDoesNotPlayIsSaidAndCanBeReset()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(ownFolder_));
+        const QString entry = ownFolder_ + "/n.mp3";
+        if (kind == "damaged") {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000, 'x'));
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(ownFolder_ + "/nowhere.mp3", entry));
+        } else {
+            QVERIFY(QDir().mkpath(entry));
+        }
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* n = window.grid()->buttonFor("n");
+        QTest::mouseClick(n, Qt::LeftButton);
+        QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::OwnUnplayable);
+        QVERIFY2(n->accessibleName().contains(QStringLiteral("g\u00e5r inte att spela")),
+                 qPrintable(n->accessibleName()));
+        QTest::mouseClick(window.playButton(), Qt::LeftButton);
+        QCOMPARE(recorder.problem(), Problem::NoSound);
+        QVERIFY(window.resetButton()->isEnabled());
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"));
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY(!QFileInfo(entry).exists() && !QFileInfo(entry).isSymLink());
+        QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {
@@ -538,7 +619,7 @@ private slots:
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
             ++controls;
         }
-        QCOMPARE(controls, 41 /* keys */ + 7 /* buttons */ + 4 /* labels */ + 1 /* meter */);
+        QCOMPARE(controls, 41 /* keys */ + 8 /* buttons */ + 4 /* labels */ + 1 /* meter */);
         // A key says which recording is heard, not only its letter, and is one choice of many.
         QAccessibleInterface* pause =
             QAccessible::queryAccessibleInterface(window.grid()->buttonFor("ms"));
@@ -551,6 +632,39 @@ private slots:
 
     // Under QT_SCALE_FACTOR=2 (a CTest run of its own) and with a dark palette: every control
     // gets the room it asks for, none overlaps another, and keys are drawn in the palette's ink.
+    // The window fits the screen, however large the scale, and every key and button can be
+    // brought into view (the focus does it) and clicked there.
+    void everyKeyAndButtonIsReachable()
+    {
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(),
+                 qPrintable(QString("%1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        qInfo("window %dx%d on a screen of %dx%d (device pixel ratio %.1f)", window.width(),
+              window.height(), screen.width(), screen.height(), window.devicePixelRatio());
+        QWidget* viewport = window.scrollArea()->viewport();
+        int reached = 0;
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(&window) || !window.scrollArea()->widget()->isAncestorOf(b))
+                continue;
+            b->setEnabled(true);
+            b->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
+            QVERIFY2(viewport->rect().contains(r), qPrintable(b->accessibleName()));
+            ++reached;
+        }
+        QCOMPARE(reached, 41 + 8);
+    }
+
     void fitsAndFollowsADarkPalette()
     {
         PrivateSoundServer server;

@@ -108,7 +108,9 @@ std::optional<fs::path> ClipHistory::keepCopy(const std::string& key) const
 std::optional<fs::path> ClipHistory::moveAway(const std::string& key) const
 {
     const fs::path clip = ownClip(key);
-    if (!isOwnClip(clip))
+    // Whatever is there goes, a link or a folder too: it stands in for the shipped sound.
+    std::error_code status;
+    if (!fs::exists(fs::symlink_status(clip, status)))
         return std::nullopt;
     const fs::path version = newVersion(key);
     std::error_code error;

@@ -36,6 +36,8 @@ QString KeyButton::sourceText() const
         return QStringLiteral("mapp");
     case OwnRecordings::HeardFrom::Shipped:
         return QStringLiteral("inbyggd");
+    case OwnRecordings::HeardFrom::OwnUnplayable:
+        return QStringLiteral("trasig");
     case OwnRecordings::HeardFrom::Nothing:
         break;
     }
@@ -54,6 +56,9 @@ void KeyButton::updateAccessibleName()
         break;
     case OwnRecordings::HeardFrom::Shipped:
         from = QStringLiteral("inbyggt ljud");
+        break;
+    case OwnRecordings::HeardFrom::OwnUnplayable:
+        from = QStringLiteral("din inspelning g\u00e5r inte att spela, inget h\u00f6rs");
         break;
     case OwnRecordings::HeardFrom::Nothing:
         from = QStringLiteral("inget ljud");

@@ -1,5 +1,6 @@
 #include "OwnRecordings.h"
 
+#include "ClipDecoder.h"
 #include "ClipError.h"
 #include "ClipHistory.h"
 #include "Error.h"
@@ -40,7 +41,7 @@ QString OwnRecordings::fileFor(const QString& key) const
 bool OwnRecordings::hasOwn(const QString& key) const
 {
     const QFileInfo info(fileFor(key));
-    return info.isFile() && !info.isSymLink();
+    return info.exists() || info.isSymLink();
 }
 
 OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
@@ -48,9 +49,15 @@ OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
     const ClipFolder::Opened opened =
         lookup_.open(toQString(TalkPass::clipPath(toReaderText(key))));
     if (!opened.fd)
-        return HeardFrom::Nothing;
+        return hasOwn(key) ? HeardFrom::OwnUnplayable : HeardFrom::Nothing;
     switch (opened.source) {
     case ClipFolder::Source::Own:
+        // Opened is not heard: the player decodes it, as here.
+        try {
+            ClipDecoder::decode(opened.fd.get());
+        } catch (const Error&) {
+            return HeardFrom::OwnUnplayable;
+        }
         return HeardFrom::Own;
     case ClipFolder::Source::WorkingDirectory:
         return HeardFrom::WorkingDirectory;

@@ -18,6 +18,8 @@ public:
         WorkingDirectory, // a "bokstäver" folder where the reading window was started
         Shipped,          // the set installed with Ljudora
         Nothing,          // no clip, or one that cannot be played
+        OwnUnplayable,    // the teacher's file is there and taken first, but does not play:
+                          // nothing is heard
     };
 
     // `folder` receives the recordings; `lookup` resolves keys as the reading window does.
@@ -25,6 +27,8 @@ public:
 
     const QString& folder() const { return folder_; }
     QString fileFor(const QString& key) const;
+    // Whether the own folder has an entry for the key, playable or not (a file, a link, a
+    // folder): one that "Återställ" can put away.
     bool hasOwn(const QString& key) const;
     HeardFrom heardFrom(const QString& key) const;
 

@@ -146,10 +146,28 @@ void Recorder::finishTake()
     std::vector<float> samples = capture_->stop();
     setState(State::Processing);
     say(Problem::None, QStringLiteral("Bearbetar inspelningen \u2026"));
-    processing_.setFuture(QtConcurrent::run([samples = std::move(samples)]() -> Outcome {
+    process(
+        [samples = std::move(samples)] { return processTake(samples, PulseCapture::sampleRate); });
+}
+
+void Recorder::importFile(const QString& file)
+{
+    if (state_ != State::Idle || file.isEmpty())
+        return;
+    stopPlayers();
+    setState(State::Processing);
+    say(Problem::None, QStringLiteral("Bearbetar filen \u2026"));
+    const bool pause =
+        key_ == QLatin1String("ms") || (key_.size() == 1 && !key_.at(0).isLetterOrNumber());
+    process([file, pause] { return processFile(file, pause); });
+}
+
+void Recorder::process(std::function<ProcessedTake()> make)
+{
+    processing_.setFuture(QtConcurrent::run([make = std::move(make)]() -> Outcome {
         using Kind = clips::ClipError::Kind;
         try {
-            return {processTake(samples, PulseCapture::sampleRate), Problem::None, {}};
+            return {make(), Problem::None, {}};
         } catch (const clips::ClipError& e) {
             const Problem p = e.kind() == Kind::Silent    ? Problem::Silent
                               : e.kind() == Kind::Clipped ? Problem::Clipped
@@ -160,7 +178,11 @@ void Recorder::finishTake()
                 e.kind() == Kind::TooShort     ? QStringLiteral("f\u00f6r kort")
                 : e.kind() == Kind::BadSamples ? QStringLiteral("skadade v\u00e4rden")
                 : e.kind() == Kind::NoAudio    ? QStringLiteral("inget ljud")
-                                               : QStringLiteral("fel i bearbetningen");
+                : e.kind() == Kind::Truncated
+                    ? QStringLiteral("filen \u00e4r skadad och tar slut f\u00f6r tidigt")
+                : e.kind() == Kind::Unreadable
+                    ? QStringLiteral("ingen ljudfil som g\u00e5r att l\u00e4sa")
+                    : QStringLiteral("fel i bearbetningen");
             return {std::nullopt, p, detail};
         } catch (const std::exception& e) {
             return {std::nullopt, Problem::Unusable, QString::fromLocal8Bit(e.what())};
@@ -257,6 +279,14 @@ void Recorder::play()
         }
         if (state_ != State::Idle)
             return;
+        if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::OwnUnplayable) {
+            say(Problem::NoSound, QStringLiteral("Din inspelning av %1 g\u00e5r inte att spela, "
+                                                 "s\u00e5 inget h\u00f6rs. Spela in den igen, "
+                                                 "eller l\u00e4gg undan den med "
+                                                 "\u201d\u00c5terst\u00e4ll\u201d.")
+                                      .arg(quoted(key_)));
+            return;
+        }
         if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::Nothing) {
             say(Problem::NoSound, QStringLiteral("Det finns inget ljud f\u00f6r %1 \u00e4n. "
                                                  "Spela in ett.")

@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,9 @@ public slots:
     void resetKey();
     // The chosen key's newest earlier recording is heard again.
     void restoreEarlier();
+    // A sound file becomes a take for the chosen key, made as `ljudora-clips import` makes it,
+    // and waits for review like a recorded one.
+    void importFile(const QString& file);
 
 signals:
     void stateChanged(ljudora::Recorder::State state);
@@ -105,6 +109,7 @@ private:
     };
 
     void startTake(bool clickMode);
+    void process(std::function<ProcessedTake()> make);
     QString recordingMessage() const;
     QString reviewFile(int number) const;
     void finishTake();

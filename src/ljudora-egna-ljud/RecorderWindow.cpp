@@ -7,13 +7,19 @@
 #include "Recorder.h"
 #include "SpaceHold.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 
 namespace ljudora {
@@ -67,6 +73,17 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
                           QStringLiteral("Tar tillbaka den senaste inspelningen som ersattes "
                                          "eller lades undan"),
                           this);
+    import_ = makeButton(QStringLiteral("&Importera fil\u2026"),
+                         QStringLiteral("G\u00f6r en ljudfil (WAV, FLAC, Ogg eller MP3) till "
+                                        "den valda bokstavens inspelning"),
+                         this);
+    chooseFile_ = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Importera fil f\u00f6r \u201d%1\u201d").arg(recorder_.key()),
+            QDir::homePath(),
+            QStringLiteral("Ljudfiler (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.WAV *.FLAC *.OGG "
+                           "*.MP3);;Alla filer (*)"));
+    };
     meter_ = new LevelMeter(this);
     auto* meterLabel = new QLabel(QStringLiteral("Ljudniv\u00e5:"), this);
     meterLabel->setBuddy(meter_);
@@ -86,6 +103,7 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addWidget(record_);
     actions->addWidget(play_);
+    actions->addWidget(import_);
     actions->addStretch();
     actions->addWidget(earlier_);
     actions->addWidget(reset_);
@@ -95,7 +113,10 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     review->addWidget(discard_);
     review->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
+    // Everything scrolls inside the window, so that at a large scale on a small screen every
+    // key and button is still reachable; where the screen has room, nothing scrolls.
+    content_ = new QWidget;
+    auto* layout = new QVBoxLayout(content_);
     layout->addWidget(instructions_);
     layout->addWidget(grid_);
     layout->addWidget(chosen_);
@@ -107,6 +128,15 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     layout->addLayout(review);
     layout->addWidget(message_);
     layout->addStretch();
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    // The focus stays on the keys and buttons; it scrolls the area by itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidget(content_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
 
     connect(grid_, &KeyGrid::keyChosen, this, [this](const QString& key) {
         recorder_.chooseKey(key);
@@ -127,6 +157,7 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     connect(play_, &QPushButton::clicked, &recorder_, &Recorder::play);
     connect(reset_, &QPushButton::clicked, this, &RecorderWindow::askToReset);
     connect(earlier_, &QPushButton::clicked, &recorder_, &Recorder::restoreEarlier);
+    connect(import_, &QPushButton::clicked, this, [this] { recorder_.importFile(chooseFile_()); });
     connect(keep_, &QPushButton::clicked, &recorder_, &Recorder::keep);
     connect(again_, &QPushButton::clicked, &recorder_, &Recorder::recordAgain);
     connect(discard_, &QPushButton::clicked, &recorder_, &Recorder::discard);
@@ -158,6 +189,13 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         refreshKey(k.key);
     refresh();
     grid_->buttonFor(recorder_.key())->setFocus(Qt::OtherFocusReason);
+    // The arrows move the focus between keys: the one with the focus scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now))
+            scroll_->ensureWidgetVisible(now, 4, 4);
+    });
+    // Qt would start a window at two thirds of the screen at most.
+    resize(sizeHint());
 }
 
 void RecorderWindow::watchOwnFolder()
@@ -178,6 +216,18 @@ void RecorderWindow::enterPressed()
         button->click();
     else
         recorder_.play();
+}
+
+QSize RecorderWindow::sizeHint() const
+{
+    // All of it where the screen has room (a scroll area alone asks for a small part); on a
+    // smaller screen as much as fits, less room for the window manager's frame.
+    QSize want = content_->sizeHint() + QSize(scroll_->verticalScrollBar()->sizeHint().width(), 0);
+    if (const QScreen* s = screen()) {
+        const QSize room = s->availableGeometry().size() * 0.92;
+        want = want.boundedTo(room);
+    }
+    return want;
 }
 
 void RecorderWindow::askToReset()
@@ -249,6 +299,10 @@ void RecorderWindow::refresh()
     case OwnRecordings::HeardFrom::Shipped:
         from = QStringLiteral("Ljudoras inbyggda ljud");
         break;
+    case OwnRecordings::HeardFrom::OwnUnplayable:
+        from = QStringLiteral("inget, din inspelning g\u00e5r inte att spela (\u00c5terst\u00e4ll "
+                              "l\u00e4gger undan den)");
+        break;
     case OwnRecordings::HeardFrom::Nothing:
         from = QStringLiteral("inget ljud \u00e4n");
         break;
@@ -263,6 +317,7 @@ void RecorderWindow::refresh()
     record_->setEnabled(state != State::Processing);
     play_->setEnabled(state == State::Idle || state == State::Reviewing);
     reset_->setEnabled(state == State::Idle && recorder_.recordings().hasOwn(key));
+    import_->setEnabled(state == State::Idle);
     earlier_->setEnabled(state == State::Idle && recorder_.recordings().earlierCount(key) > 0);
     const bool reviewing = state == State::Reviewing;
     keep_->setEnabled(reviewing);

@@ -3,10 +3,12 @@
 #include "Recorder.h"
 
 #include <QWidget>
+#include <functional>
 
 class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace ljudora {
 
@@ -34,6 +36,11 @@ public:
     QPushButton* againButton() const { return again_; }
     QPushButton* discardButton() const { return discard_; }
     QPushButton* earlierButton() const { return earlier_; }
+    QPushButton* importButton() const { return import_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    QSize sizeHint() const override;
+    // How "Importera fil…" asks for a file (a file dialog; tests answer themselves).
+    void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
 
 protected:
     // A take waiting for review is not thrown away unasked: Behåll, Släng or Avbryt.
@@ -49,6 +56,8 @@ private:
     void watchOwnFolder();
 
     Recorder& recorder_;
+    QWidget* content_;
+    QScrollArea* scroll_;
     QLabel* instructions_;
     KeyGrid* grid_;
     QLabel* chosen_;
@@ -56,6 +65,8 @@ private:
     QPushButton* play_;
     QPushButton* reset_;
     QPushButton* earlier_;
+    QPushButton* import_;
+    std::function<QString()> chooseFile_;
     LevelMeter* meter_;
     QPushButton* keep_;
     QPushButton* again_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <span>
 #include <vector>
 
@@ -15,5 +16,10 @@ struct ProcessedTake
 // Processes a take exactly as `ljudora-clips import` processes a file: the one clip pipeline,
 // then MP3 with its gapless tag. Throws clips::ClipError (silent, clipped, no audio...).
 ProcessedTake processTake(std::span<const float> mono, int rate);
+
+// A sound file processed as `ljudora-clips import` processes it (the same bytes); `pause` for
+// the pause's key, whose clip may be silence. Throws clips::ClipError, Truncated for a file
+// that ends before its header says.
+ProcessedTake processFile(const QString& file, bool pause);
 
 } // namespace ljudora
