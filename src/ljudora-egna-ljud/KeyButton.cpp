@@ -58,7 +58,7 @@ void KeyButton::updateAccessibleName()
         from = QStringLiteral("inbyggt ljud");
         break;
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        from = QStringLiteral("din inspelning g\u00e5r inte att spela, inget h\u00f6rs");
+        from = QStringLiteral("inbyggt ljud, din inspelning g\u00e5r inte att spela");
         break;
     case OwnRecordings::HeardFrom::Nothing:
         from = QStringLiteral("inget ljud");

@@ -50,6 +50,10 @@ OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
         lookup_.open(toQString(TalkPass::clipPath(toReaderText(key))));
     if (!opened.fd)
         return hasOwn(key) ? HeardFrom::OwnUnplayable : HeardFrom::Nothing;
+    // An own entry that cannot be opened (a link, a folder, locked) gives way to the next
+    // folder's file: the teacher's recording is still not what is heard.
+    if (!opened.ownPassedOver.problem.isEmpty())
+        return HeardFrom::OwnUnplayable;
     switch (opened.source) {
     case ClipFolder::Source::Own:
         // Opened is not heard: the player decodes it, as here.

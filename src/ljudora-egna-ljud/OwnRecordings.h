@@ -18,8 +18,8 @@ public:
         WorkingDirectory, // a "bokstäver" folder where the reading window was started
         Shipped,          // the set installed with Ljudora
         Nothing,          // no clip, or one that cannot be played
-        OwnUnplayable,    // the teacher's file is there and taken first, but does not play:
-                          // nothing is heard
+        OwnUnplayable,    // the teacher's file is there but does not play: the next
+                          // folder's file is heard instead
     };
 
     // `folder` receives the recordings; `lookup` resolves keys as the reading window does.

@@ -281,7 +281,8 @@ void Recorder::play()
             return;
         if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::OwnUnplayable) {
             say(Problem::NoSound, QStringLiteral("Din inspelning av %1 g\u00e5r inte att spela, "
-                                                 "s\u00e5 inget h\u00f6rs. Spela in den igen, "
+                                                 "Ljudora spelar sitt eget ljud i st\u00e4llet. "
+                                                 "Spela in den igen, "
                                                  "eller l\u00e4gg undan den med "
                                                  "\u201d\u00c5terst\u00e4ll\u201d.")
                                       .arg(quoted(key_)));

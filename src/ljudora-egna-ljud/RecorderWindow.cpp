@@ -300,8 +300,8 @@ void RecorderWindow::refresh()
         from = QStringLiteral("Ljudoras inbyggda ljud");
         break;
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        from = QStringLiteral("inget, din inspelning g\u00e5r inte att spela (\u00c5terst\u00e4ll "
-                              "l\u00e4gger undan den)");
+        from = QStringLiteral("Ljudoras inbyggda ljud, din inspelning g\u00e5r inte att spela "
+                              "(\u00c5terst\u00e4ll l\u00e4gger undan den)");
         break;
     case OwnRecordings::HeardFrom::Nothing:
         from = QStringLiteral("inget ljud \u00e4n");
