@@ -1,0 +1,16 @@
+# Sourced by tests/web/run-browser-test and bench/web/run: serve_site SITE_DIR LOG serves the
+# site on a free port through serve-site.py (every response logged to LOG), sets site_url
+# and site_server (the server's pid) and returns once it answers.
+serve_site() {
+    local port
+    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/serve-site.py" "$1" "$port" "$2" &
+    site_server=$!
+    site_url=http://127.0.0.1:$port/
+    for _ in $(seq 100); do
+        /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('${site_url}clips.json')" \
+            2>/dev/null && break
+        sleep 0.05
+    done
+    : >"$2" # the probes are not part of any visit
+}
