@@ -118,6 +118,7 @@ async function start() {
   setVolume();
   await decodeClips();
   showStatus('Stoppad');
+  window.ljudoraOutput = () => ({ base: context.baseLatency, output: context.outputLatency });
   document.documentElement.dataset.ready = 'true';
 }
 

@@ -6,71 +6,20 @@
 // bench/web/run, which reads the figures it prints last.
 //   node browser.test.mjs SITE_URL SERVER_LOG HEJ_BACK.wav A.wav RECORDING.raw PROFILE_DIR
 // LJUDORA_WEB_CUTS: how many clears, stops and pauses to listen to for clicks (9).
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { strict as assert } from 'node:assert';
 import { launchChromium } from './chromium.mjs';
+import { compareHeard, largestStep, record, sleep, stepsAbove, wavLeft } from './heard.mjs';
 
 const [url, serverLogPath, referencePath, referenceAPath, recordingPath, profile] =
   process.argv.slice(2);
 const cuts = Number(process.env.LJUDORA_WEB_CUTS ?? 9);
-const rate = 44100;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const figures = {};
 
-// 16-bit stereo frames of a WAV file: its left channel.
-function wavLeft(path) {
-  const data = readFileSync(path);
-  let at = 12;
-  while (data.toString('ascii', at, at + 4) !== 'data')
-    at += 8 + data.readUInt32LE(at + 4);
-  return rawLeft(data.subarray(at + 8, at + 8 + data.readUInt32LE(at + 4)));
-}
-function rawLeft(bytes) {
-  const left = new Int16Array(Math.floor(bytes.length / 4));
-  for (let i = 0; i < left.length; ++i)
-    left[i] = bytes.readInt16LE(i * 4);
-  return left;
-}
-const firstSound = (s) => s.findIndex((v) => Math.abs(v) > 1);
-const lastSound = (s) => s.length - 1 - [...s].reverse().findIndex((v) => Math.abs(v) > 1);
-function largestStep(s) {
-  let step = 0;
-  for (let i = 1; i < s.length; ++i)
-    step = Math.max(step, Math.abs(s[i] - s[i - 1]));
-  return step;
-}
-function stepsAbove(s, limit) { // each run of steps above the limit counts as one click
-  let clicks = 0;
-  for (let i = 1, last = -100; i < s.length; ++i) {
-    if (Math.abs(s[i] - s[i - 1]) > limit) {
-      if (i - last > 100) ++clicks;
-      last = i;
-    }
-  }
-  return clicks;
-}
 // Every response the server sent since the log was at `from` lines.
 function sent(from = 0) {
   return readFileSync(serverLogPath, 'utf8').split('\n').filter(Boolean).slice(from)
     .map((line) => JSON.parse(line));
-}
-function maxOf(samples, from, to) {
-  let m = 0;
-  for (let i = from; i < to; ++i) m = Math.max(m, Math.abs(samples[i]));
-  return m;
-}
-// heard against a rendering: the largest difference from each one's first sound on, and the
-// loudest sample after the rendering's end.
-function compareHeard(heard, reference) {
-  const h0 = firstSound(heard);
-  const r0 = firstSound(reference);
-  assert.ok(h0 >= 0, 'nothing was heard');
-  const length = lastSound(reference) - r0 + 1;
-  let worst = 0;
-  for (let i = 0; i < length; ++i)
-    worst = Math.max(worst, Math.abs(heard[h0 + i] - reference[r0 + i]));
-  return { length, worst, after: maxOf(heard, h0 + length, heard.length) };
 }
 // What a screen reader is given of a live region: Chromium's accessibility tree, not the DOM.
 async function liveRegion(page, selector) {
@@ -88,16 +37,6 @@ async function liveRegion(page, selector) {
   } finally {
     await cdp.detach();
   }
-}
-async function record(path, during) {
-  const recorder = spawn('parec', ['-d', 'private.monitor', '--format=s16le', `--rate=${rate}`,
-                                   '--channels=2', '--latency-msec=10', path]);
-  await sleep(1500); // a fresh null sink idles in 2 s blocks: keep it busy first
-  await during();
-  await sleep(500);
-  recorder.kill('SIGINT');
-  await new Promise((r) => recorder.on('exit', r));
-  return rawLeft(readFileSync(path));
 }
 const stopped = (page) => page.waitForFunction(
   () => document.querySelector('#status').textContent === 'Stoppad', { timeout: 10000 });
