@@ -97,8 +97,9 @@ async function decodeClips() {
   player.port.postMessage({ type: 'clips', clips: decoded });
 }
 
-// 'interactive' unless the address asks for another (bench/web/run compares them): under
-// load no named hint avoided holes, and the larger ones only added latency.
+// 'interactive' unless the address asks for another (bench/web/run compares them): it is
+// the quickest to sound, and under load no other hint, named or in seconds, had fewer holes;
+// the larger ones only added latency.
 function latencyHint() {
   const asked = new URLSearchParams(location.search).get('latencyHint');
   if (asked === null) return 'interactive';
@@ -171,8 +172,8 @@ function talk() {
 }
 
 // The paper's log is not live (it would read the whole paper again); the new word is said
-// once, through a live region of its own. A fresh text node each time, so the same word
-// pressed twice is said twice.
+// once, through a live region of its own. A new text node each time, so the region changes
+// also when the same word comes twice.
 function announce(added) {
   if (added)
     announcement.replaceChildren(document.createTextNode(added));
@@ -229,5 +230,5 @@ ready = start().catch((error) => {
 // Only once the page has everything: the worker's install then finds each file in the
 // browser's HTTP cache instead of fetching it a second time.
 if ('serviceWorker' in navigator && location.protocol !== 'file:')
-  ready.then(() => navigator.serviceWorker.register('sw.js'));
+  ready.then(() => navigator.serviceWorker.register('sw.js'), () => {});
 window.ljudoraReady = ready;
