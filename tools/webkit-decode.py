@@ -17,7 +17,8 @@ DECODE_ALL = """
 const context = new OfflineAudioContext(1, 1, 44100);
 const decode = async (url) => {
   try {
-    return (await context.decodeAudioData(await (await fetch(url)).arrayBuffer())).getChannelData(0);
+    const bytes = await (await fetch(url)).arrayBuffer();
+    return (await context.decodeAudioData(bytes)).getChannelData(0);
   } catch {
     return null;
   }
@@ -25,7 +26,8 @@ const decode = async (url) => {
 const found = { clips: 0, lengthsDiffer: [], losslessUndecoded: [], largest: 0 };
 for (const { key, frames } of await (await fetch('clips.json')).json()) {
   const name = encodeURIComponent(key);
-  const [mp3, flac] = [await decode(`bokstäver/${name}.mp3`), await decode(`lossless/${name}.flac`)];
+  const mp3 = await decode(`bokstäver/${name}.mp3`);
+  const flac = await decode(`lossless/${name}.flac`);
   ++found.clips;
   if (mp3?.length !== frames)
     found.lengthsDiffer.push({ key, decoded: mp3?.length ?? null, built: frames });
@@ -66,7 +68,9 @@ Gtk.main()
 found = outcome['found']
 if found is None:
     sys.exit('webkit-decode: no answer from WebKit')
-version = f'{WebKit2.get_major_version()}.{WebKit2.get_minor_version()}.{WebKit2.get_micro_version()}'
+version = '.'.join(str(part()) for part in (WebKit2.get_major_version,
+                                            WebKit2.get_minor_version,
+                                            WebKit2.get_micro_version))
 print(f"WebKitGTK {version}: {found['clips']} clips, "
       f"{found['clips'] - len(found['lengthsDiffer'])} the built length, largest difference from "
       f"the lossless copy {found['largest'] * 32768:.2f} of a 16-bit step")

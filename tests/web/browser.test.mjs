@@ -1,12 +1,17 @@
 // The browser edition in Debian's headless Chromium: what it plays for "hej back" is heard on
 // a private PulseAudio null sink and compared sample for sample with the desktop's own
 // rendering; then the first visit's requests, the paper, the highlight, the word said to a
-// screen reader, clearing, Shift+Enter, the focus return, a reload with the network cut and
-// the lossless fallback. Run by tests/web/run-browser-test (CTest: web-browser) and by
-// bench/web/run, which reads the figures it prints last.
+// screen reader, clearing, Shift+Enter, the focus return, a new build replacing the old, a
+// reload with the network cut and the lossless fallback. Run by tests/web/run-browser-test
+// (CTest: web-browser) and by bench/web/run, which reads the figures it prints last.
 //   node browser.test.mjs SITE_URL SERVER_LOG HEJ_BACK.wav A.wav RECORDING.raw PROFILE_DIR
 // LJUDORA_WEB_CUTS: how many clears, stops and pauses to listen to for clicks (9).
-import { readFileSync } from 'node:fs';
+// LJUDORA_WEB_SITE, LJUDORA_WEB_CLIPS, LJUDORA_WEB_LOSSLESS: the served copy of the site and
+// the folders make-site.py builds it from (tests/web/site-server.sh's copy_site sets them).
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, readFileSync } from 'node:fs';
+import { env } from 'node:process';
+import { fileURLToPath } from 'node:url';
 import { strict as assert } from 'node:assert';
 import { launchChromium } from './chromium.mjs';
 import { compareHeard, largestStep, record, sleep, stepsAbove, wavLeft } from './heard.mjs';
@@ -54,22 +59,26 @@ try {
   await page.evaluate(() => navigator.serviceWorker.ready);
 
   // --- A first visit moves every file once: the worker keeps what the page already has.
+  // Chromium may ask again for its favicon, which is answered "not modified" (304) with no
+  // body: only a response with the file in it counts as fetching it.
   const firstVisit = sent();
   const times = new Map();
-  for (const { path } of firstVisit)
-    times.set(path, (times.get(path) ?? 0) + 1);
+  for (const { path, status } of firstVisit)
+    if (status !== 304)
+      times.set(path, (times.get(path) ?? 0) + 1);
   const twice = [...times].filter(([, n]) => n > 1).map(([path, n]) => `${path} ${n}×`);
   assert.deepEqual(twice, [], 'fetched more than once on the first visit');
   const kind = (path) => path.startsWith('/bokstäver/') ? 'clips'
     : path.startsWith('/lossless/') ? 'lossless' : path === '/reader.wasm' ? 'wasm'
     : path === '/reader.mjs' ? 'module' : 'page';
-  figures.firstLoad = { requests: firstVisit.length, bytes: 0, page: 0, module: 0, wasm: 0,
-                        clips: 0, lossless: 0 };
+  figures.firstLoad = { requests: firstVisit.filter(({ status }) => status === 200).length,
+                        bytes: 0, page: 0, module: 0, wasm: 0, clips: 0, lossless: 0 };
   for (const { path, bytes } of firstVisit) {
     figures.firstLoad.bytes += bytes;
     figures.firstLoad[kind(path)] += bytes;
   }
-  assert.ok(firstVisit.every(({ status }) => status === 200), JSON.stringify(firstVisit));
+  const failedRequests = firstVisit.filter(({ status }) => status !== 200 && status !== 304);
+  assert.deepEqual(failedRequests, []);
   assert.equal(figures.firstLoad.lossless, 0);
 
   // --- Chromium decodes every shipped MP3 to the samples the desktop's decoder made (the
@@ -190,6 +199,29 @@ try {
   await page.waitForFunction(() => document.activeElement.id === 'Text1', { timeout: 3000 });
   figures.focusBackMs = Date.now() - left;
 
+  // --- A new build replaces the old one, fetching only what changed: here the style sheet
+  // (and the worker, whose list of files and hashes changed with it).
+  const oldCaches = await page.evaluate(() => caches.keys());
+  const beforeUpdate = sent().length;
+  appendFileSync(`${env.LJUDORA_WEB_SITE}/style.css`, '\n/* a new build */\n');
+  const source = (path) => fileURLToPath(new URL(`../../web/${path}`, import.meta.url));
+  execFileSync('/usr/bin/python3', [source('make-site.py'), env.LJUDORA_WEB_CLIPS,
+                                    env.LJUDORA_WEB_LOSSLESS, env.LJUDORA_WEB_SITE,
+                                    source('sw.js')]);
+  await page.reload(); // the worker checks for a new version
+  await page.waitForSelector('html[data-ready]', { timeout: 30000 });
+  await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
+                             { timeout: 30000, polling: 200 }, oldCaches[0]);
+  await page.reload();
+  await page.waitForSelector('html[data-ready]', { timeout: 30000 });
+  assert.ok(await page.evaluate(async () =>
+    (await (await fetch('style.css')).text()).includes('a new build')),
+            'the old style sheet after the update');
+  const updated = sent(beforeUpdate).filter(({ bytes }) => bytes > 0).map(({ path }) => path);
+  figures.updateFetched = updated;
+  assert.deepEqual(updated.sort(), ['/style.css', '/sw.js']);
+  await page.focus('#Text1');
+
   // --- Offline: the network cut, a reload still reads a word.
   await page.setOfflineMode(true);
   await page.reload();
@@ -213,7 +245,8 @@ try {
   await other.setRequestInterception(true);
   other.on('request', (request) => {
     if (new URL(request.url()).pathname === '/clips.json')
-      request.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(listed) });
+      request.respond({ status: 200, contentType: 'application/json',
+                        body: JSON.stringify(listed) });
     else
       request.continue();
   });
@@ -221,7 +254,8 @@ try {
   await other.goto(url);
   await other.waitForSelector('html[data-ready]', { timeout: 30000 });
   assert.equal(await other.evaluate(() => document.documentElement.dataset.lossless), 'true');
-  const losslessFetched = sent(from).map(({ path }) => path).filter((p) => p.startsWith('/lossless/'));
+  const losslessFetched = sent(from).map(({ path }) => path)
+    .filter((path) => path.startsWith('/lossless/'));
   assert.deepEqual(losslessFetched, ['/lossless/a.flac']);
   const heardA = await record(`${recordingPath}.lossless`, async () => {
     await other.focus('#Text1');
@@ -232,7 +266,8 @@ try {
   });
   const fallback = compareHeard(heardA, wavLeft(referenceAPath));
   figures.losslessA = { samplesCompared: fallback.length, largestDifference: fallback.worst };
-  assert.ok(fallback.worst <= 1, `the lossless "a" differs from the desktop's by ${fallback.worst}`);
+  assert.ok(fallback.worst <= 1,
+            `the lossless "a" differs from the desktop's by ${fallback.worst}`);
   assert.ok(fallback.after <= 1, `sound after the lossless "a": ${fallback.after}`);
 } catch (e) {
   failed = true;
