@@ -10,6 +10,7 @@ const form = $('talk');
 const text1 = $('Text1');
 const paper = $('Label5');
 const status = $('status');
+const announcement = $('announcement');
 const playPause = $('playPause');
 const volume = $('volume');
 
@@ -96,8 +97,17 @@ async function decodeClips() {
   player.port.postMessage({ type: 'clips', clips: decoded });
 }
 
+// 'interactive' unless the address asks for another (bench/web/run compares them): it is
+// the quickest to sound, and under load no other hint, named or in seconds, had fewer holes;
+// the larger ones only added latency.
+function latencyHint() {
+  const asked = new URLSearchParams(location.search).get('latencyHint');
+  if (asked === null) return 'interactive';
+  return Number.isNaN(Number(asked)) ? asked : Number(asked);
+}
+
 async function start() {
-  context = new AudioContext({ sampleRate: outputRate, latencyHint: 'interactive' });
+  context = new AudioContext({ sampleRate: outputRate, latencyHint: latencyHint() });
   const [module] = await Promise.all([
     createReaderModule(),
     context.audioWorklet.addModule('player-worklet.js'),
@@ -109,6 +119,7 @@ async function start() {
   setVolume();
   await decodeClips();
   showStatus('Stoppad');
+  window.ljudoraOutput = () => ({ base: context.baseLatency, output: context.outputLatency });
   document.documentElement.dataset.ready = 'true';
 }
 
@@ -140,6 +151,7 @@ function talk() {
   if (!reader) return;
   context.resume(); // the first press starts the sound, as browsers require
   pressedAt = performance.now();
+  const paperBefore = reader.paper().length;
   const pass = reader.talk(text1.value);
   const first = ranges.length;
   const items = pass.queued.map((q, i) => {
@@ -154,8 +166,17 @@ function talk() {
   }
   text1.value = pass.box;
   showPaper(null);
+  announce(reader.paper().slice(paperBefore));
   if (pass.error) showStatus(pass.error);
   text1.focus({ preventScroll: true });
+}
+
+// The paper's log is not live (it would read the whole paper again); the new word is said
+// once, through a live region of its own. A new text node each time, so the region changes
+// also when the same word comes twice.
+function announce(added) {
+  if (added)
+    announcement.replaceChildren(document.createTextNode(added));
 }
 
 function clearPaper() {
@@ -202,11 +223,12 @@ setInterval(() => {
     text1.focus({ preventScroll: true });
 }, focusIntervalMs);
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:')
-  navigator.serviceWorker.register('sw.js');
-
 ready = start().catch((error) => {
   showStatus(`Kunde inte starta: ${error.message}`);
   throw error;
 });
+// Only once the page has everything: the worker's install then finds each file in the
+// browser's HTTP cache instead of fetching it a second time.
+if ('serviceWorker' in navigator && location.protocol !== 'file:')
+  ready.then(() => navigator.serviceWorker.register('sw.js'), () => {});
 window.ljudoraReady = ready;
