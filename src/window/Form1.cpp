@@ -254,6 +254,10 @@ void Form1::showStatus(PlaybackStatus status)
     WindowsMediaPlayer1->showStatus(status);
 }
 
+void Form1::setPauseBetweenSounds(std::chrono::milliseconds) {}
+
+void Form1::setSayWholeWord(bool) {}
+
 QList<QWidget*> Form1::controlsInView() const
 {
     return {Text1, play, Command1, Label5, WindowsMediaPlayer1};

@@ -7,6 +7,7 @@
 #include "TalkPass.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,11 @@ public:
     QLineEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // The teacher's pace: silence between the sounds of one word.
+    void setPauseBetweenSounds(std::chrono::milliseconds pause);
+    // The teacher's choice to hear the whole word after its sounds.
+    void setSayWholeWord(bool on);
 
     ClipPlayer& player() { return *player_; }
     // What a user can see, in reading order: what a screen reader is shown.
