@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "ProgramStart.h"
 #include "RunWindow.h"
+#include "SettingsFollower.h"
 
 #include <QApplication>
 
@@ -29,5 +30,9 @@ int main(int argc, char** argv)
     noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("Ljudora"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora"));
-    return ljudora::runWindow(app, [] { return std::make_unique<ljudora::Form1>(); });
+    return ljudora::runWindow(app, [] {
+        auto window = std::make_unique<ljudora::Form1>();
+        new ljudora::SettingsFollower(*window);
+        return window;
+    });
 }
