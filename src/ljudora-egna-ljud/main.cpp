@@ -1,7 +1,8 @@
 #include "ClipFolder.h"
 #include "ProgramStart.h"
 #include "Recorder.h"
-#include "RecorderWindow.h"
+#include "TeacherWindow.h"
+#include "UiLanguage.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -32,9 +33,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ljudora-egna-ljud"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ljudora \u2013 egna ljud"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora.egnaljud"));
-    ljudora::Recorder recorder(
+    ljudora::installUiTranslation(app, QStringLiteral("egna-ljud"));
+    ljudora::Recorder letters(
         ljudora::RecorderOptions{ljudora::ClipFolder::userClipFolder(), ljudora::ClipFolder()});
-    ljudora::RecorderWindow window(recorder);
+    ljudora::RecorderOptions wordOptions{
+        ljudora::OwnRecordings::userWordFolder(),
+        ljudora::ClipFolder(
+            {{ljudora::ClipFolder::userDataFolder(), ljudora::ClipFolder::Source::Own}})};
+    wordOptions.words = true;
+    ljudora::Recorder words(wordOptions);
+    ljudora::TeacherWindow window(letters, words);
     window.show();
     return app.exec();
 }
