@@ -12,16 +12,20 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -358,6 +362,42 @@ private slots:
         large.sizePercent = 300;
         SettingsFollower::apply(*form, large);
         QCOMPARE(paperPixels(*form), toolkit);
+    }
+
+    // The page opens on what is in force (here the school's), and every choice is written to
+    // the teacher's file at once.
+    void everyChoiceOnThePageIsSavedAtOnce()
+    {
+        write(schoolFile(schoolDirs_), "pauseMs=270\npaperFont=andika\nsizePercent=150\n");
+        SettingsPage page;
+        QVERIFY(test::showActive(page));
+        QVERIFY(page.ownPause()->isChecked());
+        QCOMPARE(page.pauseSlider()->value(), 270);
+        QCOMPARE(page.paperFont()->currentIndex(), 1);
+        QCOMPARE(page.size()->currentData().toInt(), 150);
+        QVERIFY(!QFileInfo::exists(userFile())); // opening writes nothing
+
+        const auto saved = [] { return SettingsStore({userFile(), {}}).load(); };
+        page.shortPause()->click();
+        QCOMPARE(saved().pauseMs, TeacherSettings::shortPauseMs);
+        QCOMPARE(page.pauseSlider()->value(), TeacherSettings::shortPauseMs);
+        page.longPause()->click();
+        QCOMPARE(saved().pauseMs, TeacherSettings::longPauseMs);
+        page.noPause()->click();
+        QCOMPARE(saved().pauseMs, 0);
+        page.pauseSlider()->setValue(530); // the slider chooses "own length" itself
+        QVERIFY(page.ownPause()->isChecked());
+        QCOMPARE(saved().pauseMs, 530);
+
+        page.wholeWord()->click();
+        QCOMPARE(saved().sayWholeWord, true);
+        page.wordStarts()->click();
+        QCOMPARE(saved().showWordStarts, true);
+        page.paperFont()->setCurrentIndex(0);
+        QCOMPARE(saved().paperFont, TeacherSettings::PaperFont::Toolkit);
+        page.size()->setCurrentIndex(page.size()->findData(300));
+        QCOMPARE(saved().sizePercent, 300);
+        QCOMPARE(page.messageLine()->text(), QString());
     }
 
     // The real reading window, open beside the teacher's page, follows a choice on the page.
