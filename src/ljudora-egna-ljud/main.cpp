@@ -15,7 +15,8 @@ Spelar in bokstavsljuden som Ljudora spelar med din egen röst. Välj en bokstav
 ned "Spela in" eller mellanslagstangenten medan du säger ljudet. Enter spelar upp.
 Inspelningen sparas i
 $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen ~/.local/share/ljudora/bokstäver/) och
-hörs i Ljudora från nästa ord.
+hörs i Ljudora från nästa ord. Fliken Inställningar ställer in läsfönstret (paus,
+hela ordet, storlek, typsnitt, ordgränser); fliken Hela ord spelar in hela ord.
 
   -h, --help   visar den här hjälpen
   --version    visar vilken version av Ljudora det är
