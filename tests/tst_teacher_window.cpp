@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +127,7 @@ class TeacherWindowTest : public QObject
         WordPage& page() const { return *window.wordPage(); }
         void chooseWord(const QString& typed)
         {
-            window.tabs()->setCurrentWidget(window.wordPage());
+            window.tabs()->setCurrentIndex(2);
             page().wordField()->setFocus();
             page().wordField()->clear();
             QTest::keyClicks(page().wordField(), typed);
@@ -175,11 +176,21 @@ private slots:
         Fixture f;
         QCOMPARE(f.window.tabs()->count(), 3);
         QCOMPARE(f.window.tabs()->widget(0), f.window.recorderPage());
-        QCOMPARE(f.window.tabs()->widget(1), f.window.settingsPage());
-        QCOMPARE(f.window.tabs()->widget(2), f.window.wordPage());
+        QVERIFY(f.window.tabs()->widget(1)->isAncestorOf(f.window.settingsPage()));
+        QVERIFY(f.window.tabs()->widget(2)->isAncestorOf(f.window.wordPage()));
         QCOMPARE(f.window.windowTitle(), f.window.recorderPage()->windowTitle());
         QCOMPARE(f.window.windowIcon().cacheKey(),
                  f.window.recorderPage()->windowIcon().cacheKey());
+        // The whole window on the screen, also a small one at a large scale.
+        QVERIFY(showActive(f.window));
+        const QRect room = f.window.screen()->availableGeometry();
+        QVERIFY2(f.window.frameGeometry().width() <= room.width() &&
+                     f.window.frameGeometry().height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                .arg(f.window.frameGeometry().width())
+                                .arg(f.window.frameGeometry().height())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 
     // A word of letters only, in lower case, recorded, kept, replaced and reset: kept as
@@ -271,7 +282,7 @@ private slots:
         }
         QVERIFY(f.waitFor(recorder, State::Reviewing));
         // The other tab is in front: the question still comes.
-        f.window.tabs()->setCurrentWidget(f.window.settingsPage());
+        f.window.tabs()->setCurrentIndex(1);
         const QByteArray take = bytesOf(recorder.take()->mp3);
         QString asked;
         answerNextQuestion(answer, &asked);

@@ -7,10 +7,24 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QTabBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 
 namespace ljudora {
+
+namespace {
+// A page that scrolls on a small screen at a large scale, as the recorder does.
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    return scroll;
+}
+} // namespace
 
 TeacherWindow::TeacherWindow(Recorder& letters, Recorder& words, QWidget* parent)
     : QWidget(parent), letters_(letters), words_(words), tabs_(new QTabWidget(this))
@@ -22,9 +36,9 @@ TeacherWindow::TeacherWindow(Recorder& letters, Recorder& words, QWidget* parent
     setWindowIcon(recorderPage_->windowIcon());
     settingsPage_ = new SettingsPage;
     wordPage_ = new WordPage(words_);
-    tabs_->addTab(recorderPage_, tr("Own sounds"));
-    tabs_->addTab(settingsPage_, tr("Settings"));
-    tabs_->addTab(wordPage_, tr("Whole words"));
+    tabs_->addTab(recorderPage_, tr("Own sounds")); // it scrolls by itself
+    tabs_->addTab(scrolling(settingsPage_), tr("Settings"));
+    tabs_->addTab(scrolling(wordPage_), tr("Whole words"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
@@ -33,9 +47,12 @@ TeacherWindow::TeacherWindow(Recorder& letters, Recorder& words, QWidget* parent
 
 QSize TeacherWindow::sizeHint() const
 {
-    // The recorder's own size, with room for the tabs.
-    const QSize page = recorderPage_->sizeHint();
-    return page + QSize(0, tabs_->tabBar()->sizeHint().height() + 8);
+    // The pages' size with the tabs around them, as much as fits on a small screen (the
+    // recorder's page scrolls), less room for the window manager's frame.
+    QSize want = tabs_->sizeHint();
+    if (const QScreen* s = screen())
+        want = want.boundedTo(s->availableGeometry().size() * 0.92);
+    return want;
 }
 
 void TeacherWindow::closeEvent(QCloseEvent* event)

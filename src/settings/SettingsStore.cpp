@@ -93,9 +93,10 @@ SettingsStore::SettingsStore(QString userFile, QStringList systemFiles)
 
 QString SettingsStore::defaultUserFile()
 {
-    QStringList home = absoluteEntries(qEnvironmentVariable("XDG_CONFIG_HOME"));
-    const QString folder =
-        home.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : home.first();
+    // A relative XDG_CONFIG_HOME is to be ignored, as an unset one.
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        folder = QDir::homePath() + QStringLiteral("/.config");
     return folder + QLatin1Char('/') + relativeFile;
 }
 
