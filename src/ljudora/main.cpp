@@ -16,6 +16,11 @@ Ljuden hämtas, fil för fil, ur bokstäver/ i arbetsmappen (startad från menyn
 ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
 ~/.local/share/ljudora/bokstäver/) och ur ljuden som följer med Ljudora.
 
+Lärarens inställningar (storlek, typsnitt, ordgränser, paus, hela ordet) görs i
+ljudora-egna-ljud och sparas i $XDG_CONFIG_HOME/ljudora/ljudora.conf (vanligen
+~/.config/ljudora/ljudora.conf); skolans i /etc/xdg/ljudora/ljudora.conf. Ett öppet
+fönster följer en ändring inom en sekund.
+
   -h, --help   visar den här hjälpen
   --version    visar vilken version av Ljudora det är
 )";
