@@ -15,6 +15,9 @@ class ClipHistory
 {
 public:
     explicit ClipHistory(std::filesystem::path ownFolder);
+    // Versions kept in DATA/`historyName` instead: word recordings keep theirs apart, since
+    // a word can be spelt like a key ("i", "å").
+    ClipHistory(std::filesystem::path ownFolder, const std::string& historyName);
 
     const std::filesystem::path& folder() const { return history_; }
     std::filesystem::path ownClip(const std::string& key) const;

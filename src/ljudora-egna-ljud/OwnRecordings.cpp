@@ -16,9 +16,10 @@ namespace ljudora {
 
 namespace {
 
-clips::ClipHistory historyOf(const QString& folder)
+clips::ClipHistory historyOf(const QString& folder, OwnRecordings::Kind kind)
 {
-    return clips::ClipHistory(QFile::encodeName(folder).toStdString());
+    return clips::ClipHistory(QFile::encodeName(folder).toStdString(),
+                              kind == OwnRecordings::Kind::Words ? "tidigare-ord" : "tidigare");
 }
 
 std::string keyName(const QString& key)
@@ -28,9 +29,21 @@ std::string keyName(const QString& key)
 
 } // namespace
 
-OwnRecordings::OwnRecordings(QString folder, ClipFolder lookup)
-    : folder_(std::move(folder)), lookup_(std::move(lookup))
+OwnRecordings::OwnRecordings(QString folder, ClipFolder lookup, Kind kind)
+    : folder_(std::move(folder)), lookup_(std::move(lookup)), kind_(kind)
 {
+}
+
+QString OwnRecordings::clipPath(const QString& key) const
+{
+    if (kind_ == Kind::Words)
+        return QStringLiteral("ord\\%1.mp3").arg(key);
+    return toQString(TalkPass::clipPath(toReaderText(key)));
+}
+
+QString OwnRecordings::userWordFolder()
+{
+    return ClipFolder::userDataFolder() + QStringLiteral("/ord");
 }
 
 QString OwnRecordings::fileFor(const QString& key) const
@@ -46,8 +59,7 @@ bool OwnRecordings::hasOwn(const QString& key) const
 
 OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 {
-    const ClipFolder::Opened opened =
-        lookup_.open(toQString(TalkPass::clipPath(toReaderText(key))));
+    const ClipFolder::Opened opened = lookup_.open(clipPath(key));
     if (!opened.fd)
         return hasOwn(key) ? HeardFrom::OwnUnplayable : HeardFrom::Nothing;
     // An own entry that cannot be opened (a link, a folder, locked) gives way to the next
@@ -77,7 +89,7 @@ void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3)
     if (!QDir().mkpath(folder_))
         throw Error(QStringLiteral("Det gick inte att skapa mappen %1.").arg(folder_));
     try {
-        historyOf(folder_).keepCopy(keyName(key));
+        historyOf(folder_, kind_).keepCopy(keyName(key));
         clips::writeFileAtomically(QFile::encodeName(fileFor(key)).toStdString(), mp3);
     } catch (const clips::ClipError& e) {
         throw Error(QStringLiteral("Det gick inte att spara %1: %2")
@@ -88,7 +100,7 @@ void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3)
 void OwnRecordings::remove(const QString& key) const
 {
     try {
-        historyOf(folder_).moveAway(keyName(key));
+        historyOf(folder_, kind_).moveAway(keyName(key));
     } catch (const clips::ClipError& e) {
         throw Error(QStringLiteral("Det gick inte att l\u00e4gga undan %1: %2")
                         .arg(fileFor(key), QString::fromStdString(e.what())));
@@ -97,12 +109,12 @@ void OwnRecordings::remove(const QString& key) const
 
 int OwnRecordings::earlierCount(const QString& key) const
 {
-    return static_cast<int>(historyOf(folder_).versions(keyName(key)).size());
+    return static_cast<int>(historyOf(folder_, kind_).versions(keyName(key)).size());
 }
 
 void OwnRecordings::restoreEarlier(const QString& key) const
 {
-    const clips::ClipHistory history = historyOf(folder_);
+    const clips::ClipHistory history = historyOf(folder_, kind_);
     const auto versions = history.versions(keyName(key));
     if (versions.empty())
         return;

@@ -22,8 +22,21 @@ public:
                           // folder's file is heard instead
     };
 
-    // `folder` receives the recordings; `lookup` resolves keys as the reading window does.
-    OwnRecordings(QString folder, ClipFolder lookup);
+    enum class Kind
+    {
+        Letters, // DATA/bokstäver/KEY.mp3, earlier ones in DATA/tidigare/
+        Words,   // DATA/ord/WORD.mp3, earlier ones in DATA/tidigare-ord/
+    };
+
+    // `folder` receives the recordings; `lookup` resolves keys as the reading window does
+    // (for words: a folder that holds "ord").
+    OwnRecordings(QString folder, ClipFolder lookup, Kind kind = Kind::Letters);
+
+    // The clip path the lookup resolves for a key or word.
+    QString clipPath(const QString& key) const;
+    Kind kind() const { return kind_; }
+    // The folder word recordings are kept in, under the user's data folder.
+    static QString userWordFolder();
 
     const QString& folder() const { return folder_; }
     QString fileFor(const QString& key) const;
@@ -47,6 +60,7 @@ public:
 private:
     QString folder_;
     ClipFolder lookup_;
+    Kind kind_;
 };
 
 } // namespace ljudora

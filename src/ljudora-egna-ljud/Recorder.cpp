@@ -29,12 +29,15 @@ const QString reviewFolderName = QStringLiteral("bokst\u00e4ver");
 } // namespace
 
 Recorder::Recorder(RecorderOptions options, QObject* parent)
-    : QObject(parent), recordings_(std::move(options.ownFolder), options.lookup),
+    : QObject(parent),
+      recordings_(std::move(options.ownFolder), options.lookup,
+                  options.words ? OwnRecordings::Kind::Words : OwnRecordings::Kind::Letters),
       takePlayer_(std::make_unique<ClipPlayer>(PlayerSettings{}, options.takeOutput,
                                                ClipFolder(reviewDir_.path()))),
       keyPlayer_(std::make_unique<ClipPlayer>(PlayerSettings{}, options.keyOutput,
                                               std::move(options.lookup))),
-      capture_(new PulseCapture(maxTakeSeconds, this)), key_(recordableKeys().front().key)
+      capture_(new PulseCapture(maxTakeSeconds, this)),
+      key_(options.words ? QString() : recordableKeys().front().key)
 {
     QDir(reviewDir_.path()).mkdir(reviewFolderName);
     // A recording interrupted between write and rename left its temporary file behind.
@@ -61,9 +64,21 @@ template <typename F> void Recorder::guarded(F&& f)
     }
 }
 
+bool Recorder::isWord(const QString& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word)
+        if (!c.isLetter() || c.toLower() != c)
+            return false;
+    return true;
+}
+
 void Recorder::chooseKey(const QString& key)
 {
-    if (indexOfKey(key) < 0 || key == key_)
+    const bool known =
+        recordings_.kind() == OwnRecordings::Kind::Words ? isWord(key) : indexOfKey(key) >= 0;
+    if (!known || key == key_)
         return;
     if (state_ != State::Idle) { // the take belongs to the key it was made for
         say(Problem::None, QStringLiteral("Bli klar med inspelningen av %1 f\u00f6rst: "
@@ -294,7 +309,7 @@ void Recorder::play()
                                       .arg(quoted(key_)));
             return;
         }
-        playOn(*keyPlayer_, toQString(TalkPass::clipPath(toReaderText(key_))));
+        playOn(*keyPlayer_, recordings_.clipPath(key_));
     });
 }
 

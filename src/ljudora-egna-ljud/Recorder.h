@@ -24,6 +24,9 @@ struct RecorderOptions
     ClipFolder lookup;                                // how the reading window finds a key's clip
     OutputTarget takeOutput = OutputTarget::system(); // a take played back
     OutputTarget keyOutput = OutputTarget::system(); // a key's sound as the reading window plays it
+    // Whole words instead of keys: any word of letters, kept as ord/WORD.mp3 (`lookup` then
+    // holds "ord"), the take made and reviewed as a letter's.
+    bool words = false;
 };
 
 // What the recorder window does, without the widgets: the chosen key, one take at a time from
@@ -78,6 +81,8 @@ public:
 
 public slots:
     void chooseKey(const QString& key);
+    // For words: lower case, letters only; anything else is refused with a message.
+    static bool isWord(const QString& word);
     void recordPressed();
     void recordReleased();
     // The take under review, else the chosen key's sound as the reading window plays it.

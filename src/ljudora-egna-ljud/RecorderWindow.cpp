@@ -6,6 +6,7 @@
 #include "RecordableKeys.h"
 #include "Recorder.h"
 #include "SpaceHold.h"
+#include "TakeOnClose.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -248,30 +249,10 @@ void RecorderWindow::askToReset()
 
 void RecorderWindow::closeEvent(QCloseEvent* event)
 {
-    if (recorder_.state() != Recorder::State::Reviewing) {
+    if (settleTakeBeforeClosing(this, recorder_))
         event->accept();
-        return;
-    }
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Inspelningen av \u201d%1\u201d \u00e4r inte sparad. "
-                                   "Vill du beh\u00e5lla den?")
-                        .arg(recorder_.key()),
-                    QMessageBox::NoButton, this);
-    QPushButton* keep = box.addButton(QStringLiteral("Beh\u00e5ll"), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("Sl\u00e4ng"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(box.addButton(QStringLiteral("Avbryt"), QMessageBox::RejectRole));
-    box.exec();
-    if (box.clickedButton() == keep)
-        recorder_.keep();
-    else if (box.clickedButton() == discard)
-        recorder_.discard();
-    // Closed only once the take is kept or thrown away (keeping can fail: then it stays open).
-    if (recorder_.state() == Recorder::State::Reviewing)
-        event->ignore();
     else
-        event->accept();
+        event->ignore();
 }
 
 void RecorderWindow::refreshKey(const QString& key)

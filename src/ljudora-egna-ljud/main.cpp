@@ -1,7 +1,8 @@
 #include "ClipFolder.h"
 #include "ProgramStart.h"
 #include "Recorder.h"
-#include "RecorderWindow.h"
+#include "TeacherWindow.h"
+#include "UiLanguage.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -14,7 +15,8 @@ Spelar in bokstavsljuden som Ljudora spelar med din egen röst. Välj en bokstav
 ned "Spela in" eller mellanslagstangenten medan du säger ljudet. Enter spelar upp.
 Inspelningen sparas i
 $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen ~/.local/share/ljudora/bokstäver/) och
-hörs i Ljudora från nästa ord.
+hörs i Ljudora från nästa ord. Fliken Inställningar ställer in läsfönstret (paus,
+hela ordet, storlek, typsnitt, ordgränser); fliken Hela ord spelar in hela ord.
 
   -h, --help   visar den här hjälpen
   --version    visar vilken version av Ljudora det är
@@ -32,9 +34,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ljudora-egna-ljud"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ljudora \u2013 egna ljud"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora.egnaljud"));
-    ljudora::Recorder recorder(
+    ljudora::installUiTranslation(app, QStringLiteral("egna-ljud"));
+    ljudora::Recorder letters(
         ljudora::RecorderOptions{ljudora::ClipFolder::userClipFolder(), ljudora::ClipFolder()});
-    ljudora::RecorderWindow window(recorder);
+    ljudora::RecorderOptions wordOptions{
+        ljudora::OwnRecordings::userWordFolder(),
+        ljudora::ClipFolder(
+            {{ljudora::ClipFolder::userDataFolder(), ljudora::ClipFolder::Source::Own}})};
+    wordOptions.words = true;
+    ljudora::Recorder words(wordOptions);
+    ljudora::TeacherWindow window(letters, words);
     window.show();
     return app.exec();
 }

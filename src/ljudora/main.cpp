@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "ProgramStart.h"
 #include "RunWindow.h"
+#include "SettingsFollower.h"
 
 #include <QApplication>
 
@@ -14,6 +15,11 @@ väntar på att spelas.
 Ljuden hämtas, fil för fil, ur bokstäver/ i arbetsmappen (startad från menyn är det /),
 ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
 ~/.local/share/ljudora/bokstäver/) och ur ljuden som följer med Ljudora.
+
+Lärarens inställningar (storlek, typsnitt, ordgränser, paus, hela ordet) görs i
+ljudora-egna-ljud och sparas i $XDG_CONFIG_HOME/ljudora/ljudora.conf (vanligen
+~/.config/ljudora/ljudora.conf); skolans i /etc/xdg/ljudora/ljudora.conf. Ett öppet
+fönster följer en ändring inom en sekund.
 
   -h, --help   visar den här hjälpen
   --version    visar vilken version av Ljudora det är
@@ -29,5 +35,9 @@ int main(int argc, char** argv)
     noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("Ljudora"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora"));
-    return ljudora::runWindow(app, [] { return std::make_unique<ljudora::Form1>(); });
+    return ljudora::runWindow(app, [] {
+        auto window = std::make_unique<ljudora::Form1>();
+        new ljudora::SettingsFollower(*window);
+        return window;
+    });
 }

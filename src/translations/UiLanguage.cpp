@@ -20,9 +20,10 @@ bool isPlain(const QString& language)
     return language == QLatin1String("c") || language == QLatin1String("posix");
 }
 
-QString translationFile(const QString& language)
+QString translationFile(const QString& language,
+                        const QString& catalogue = QStringLiteral("ljudora"))
 {
-    return QStringLiteral(":/i18n/ljudora_%1.qm").arg(language);
+    return QStringLiteral(":/i18n/%1_%2.qm").arg(catalogue, language);
 }
 
 } // namespace
@@ -53,11 +54,16 @@ QString uiLanguage()
 
 void installUiTranslation(QCoreApplication& app)
 {
+    installUiTranslation(app, QStringLiteral("ljudora"));
+}
+
+void installUiTranslation(QCoreApplication& app, const QString& catalogue)
+{
     const QString language = uiLanguage();
     if (language == QLatin1String("en"))
         return;
     auto* translator = new QTranslator(&app);
-    if (translator->load(translationFile(language)))
+    if (translator->load(translationFile(language, catalogue)))
         QCoreApplication::installTranslator(translator);
 }
 

@@ -10,6 +10,7 @@
 #include "WindowAccessible.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
@@ -40,16 +41,27 @@ QIcon programIcon()
     return QIcon::fromTheme(QStringLiteral("org.example.ljudora"), own);
 }
 
-// The scale for this window's screen and font, grown until every caption fits its control.
-TwipScale layoutScale(const QWidget& window)
+// Grows the scale until every caption in `font` fits its control.
+void fitCaptions(TwipScale& scale, const QFont& font)
 {
-    TwipScale scale = TwipScale::forWidget(window);
-    const QFont& font = window.font();
     for (const QString& caption : {playCaption, clearCaption})
         scale.fit(font, caption, buttonWidth, buttonHeight, 1);
     scale.fit(font, QString(), 4575, 375, 3); // one line in the text box, inside its frame
     // The player's display is the part of the player inside the client area.
     scale.fit(font, QString(), paperWidth, clientHeight - playerTop, 2);
+}
+
+// The scale for this window's screen and font, grown until every caption fits its control;
+// at a teacher's size, the unscaled layout times the factor, and grown further only where
+// the larger font would not fit (hinting does not scale exactly).
+TwipScale layoutScale(const QWidget& window, const QFont& unscaledFont, double factor)
+{
+    TwipScale scale = TwipScale::forWidget(window, unscaledFont);
+    fitCaptions(scale, unscaledFont);
+    if (factor == 1.0)
+        return scale;
+    scale = scale.scaledBy(factor);
+    fitCaptions(scale, window.font());
     return scale;
 }
 
@@ -197,7 +209,10 @@ void Form1::wirePlayerStrip()
 
 void Form1::layOut()
 {
-    const TwipScale twips = layoutScale(*this);
+    QFont unscaled = font();
+    if (sizeFactor_ != 1.0)
+        unscaled = QApplication::font(this);
+    const TwipScale twips = layoutScale(*this, unscaled, sizeFactor_);
     const PlayerSettings& stored = player_->settings();
     const std::pair<QWidget*, QRect> places[] = {
         {Command1, twips.rect(1680, 960, buttonWidth, buttonHeight)},
@@ -214,15 +229,69 @@ void Form1::layOut()
     };
     for (const auto& [control, place] : places)
         control->setGeometry(place);
-    Label5->setInsets(paperInsets(font(), twips));
+    QFont paper = font();
+    if (!paperFamily_.isEmpty())
+        paper.setFamilies({paperFamily_});
+    Label5->setFont(paper);
+    Label5->setInsets(paperInsets(paper, twips));
     // What lies inside the window, in the pixels the places were rounded to.
     WindowsMediaPlayer1->setDisplayHeight(twips(clientHeight) - twips(playerTop));
     clientSize_ = QSize(twips(clientWidth), twips(clientHeight));
 }
 
+void Form1::setSizeFactor(double factor)
+{
+    if (factor <= 0 || factor == sizeFactor_)
+        return;
+    sizeFactor_ = factor;
+    applySize();
+}
+
+void Form1::applySize()
+{
+    if (sizeFactor_ == 1.0) {
+        setFont(QFont()); // the desktop's font again, followed as it changes
+    } else {
+        QFont scaled = QApplication::font(this);
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * sizeFactor_);
+        else
+            scaled.setPixelSize(qRound(scaled.pixelSize() * sizeFactor_));
+        setFont(scaled);
+    }
+    // Also when the font did not change (a factor on a font below the layout's).
+    layOut();
+    resize(clientSize_);
+}
+
+void Form1::setPaperFontFamily(const QString& family)
+{
+    if (family == paperFamily_)
+        return;
+    paperFamily_ = family;
+    layOut();
+}
+
+void Form1::setShowWordStarts(bool on)
+{
+    showWordStarts_ = on;
+    showWordStarts();
+}
+
+void Form1::showWordStarts()
+{
+    Label5->setWordStarts(showWordStarts_ ? wordStarts_ : QList<qsizetype>());
+}
+
 void Form1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // The desktop's font changed under a teacher's size: the size follows it.
+    if (event->type() == QEvent::ApplicationFontChange && sizeFactor_ != 1.0 &&
+        clientSize_.isValid()) {
+        applySize();
+        return;
+    }
     // A new desktop font while running: the places grow (or shrink) with it, and the window
     // grows to show what it showed before.
     if (event->type() == QEvent::FontChange && clientSize_.isValid()) {
@@ -254,6 +323,10 @@ void Form1::showStatus(PlaybackStatus status)
     WindowsMediaPlayer1->showStatus(status);
 }
 
+void Form1::setPauseBetweenSounds(std::chrono::milliseconds) {}
+
+void Form1::setSayWholeWord(bool) {}
+
 QList<QWidget*> Form1::controlsInView() const
 {
     return {Text1, play, Command1, Label5, WindowsMediaPlayer1};
@@ -265,6 +338,13 @@ void Form1::play_Click()
     // Announced once the pass is over, also when it failed half-way.
     const auto announce =
         qScopeGuard([&] { LabelAccessible::announceAppended(*Label5, paperBefore); });
+    const auto wordStart = qScopeGuard([&] {
+        if (paperBefore > 0 && Label5->caption().size() > paperBefore &&
+            (wordStarts_.isEmpty() || wordStarts_.last() != paperBefore)) {
+            wordStarts_.append(paperBefore);
+            showWordStarts();
+        }
+    });
     paperMap_->beginPass();
     talkPass_->run();
 }
@@ -275,6 +355,8 @@ void Form1::Command1_Click()
     const QString before = Label5->caption();
     cells_->paper.setText({});
     Label5->setHighlight({});
+    wordStarts_.clear();
+    showWordStarts();
     LabelAccessible::announceCleared(*Label5, before);
 }
 

@@ -7,6 +7,7 @@
 #include "TalkPass.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,19 @@ public:
     QPushButton* Command1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // The teacher's pace: silence between the sounds of one word.
+    void setPauseBetweenSounds(std::chrono::milliseconds pause);
+    // The teacher's choice to hear the whole word after its sounds.
+    void setSayWholeWord(bool on);
+
+    // The teacher's size for the whole window: every place and font times `factor`.
+    void setSizeFactor(double factor);
+    double sizeFactor() const { return sizeFactor_; }
+    // The font family of the paper; empty for the window's own font.
+    void setPaperFontFamily(const QString& family);
+    // A gap on the paper, drawn only, where each word began.
+    void setShowWordStarts(bool on);
+
     ClipPlayer& player() { return *player_; }
     // What a user can see, in reading order: what a screen reader is shown.
     QList<QWidget*> controlsInView() const;
@@ -72,6 +86,9 @@ protected:
 private:
     // Places the controls from their twips for this screen and font.
     void layOut();
+    // The window's font at the teacher's size.
+    void applySize();
+    void showWordStarts();
     void play_Click();
     void Command1_Click();
     void Timer1_Timer();
@@ -97,6 +114,10 @@ private:
     // Which paper characters each queued item sounds, for the highlight and the replay.
     std::unique_ptr<PaperMap> paperMap_;
     QSize clientSize_; // in pixels, as the last layout made it
+    double sizeFactor_ = 1.0;
+    QString paperFamily_;
+    bool showWordStarts_ = false;
+    QList<qsizetype> wordStarts_; // paper characters where a press began, after the first
     std::unique_ptr<TalkPass> talkPass_;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;

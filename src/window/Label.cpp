@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <climits>
@@ -88,6 +89,14 @@ void Label::setInsets(const QMargins& insets)
     update();
 }
 
+void Label::setWordStarts(QList<qsizetype> starts)
+{
+    if (starts == wordStarts_)
+        return;
+    wordStarts_ = std::move(starts);
+    update();
+}
+
 void Label::setHighlight(Range range)
 {
     if (range.length <= 0)
@@ -149,6 +158,25 @@ Label::InView Label::layOutInView() const
     view.layout = std::make_unique<QTextLayout>(drawnText(QStringView(caption_).mid(from)), font());
     QTextLayout& layout = *view.layout;
     layout.setTextOption(option);
+    if (!wordStarts_.isEmpty()) {
+        // The room goes after the character before the word, as letter spacing: the text
+        // itself, and so every character's index, stays as it is.
+        QTextCharFormat spaced;
+        spaced.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        spaced.setFontLetterSpacing(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+        QList<QTextLayout::FormatRange> gaps;
+        for (const qsizetype start : wordStarts_) {
+            if (start <= from || start >= caption_.size())
+                continue;
+            qsizetype before = start - 1;
+            if (caption_.at(before).isLowSurrogate() && before > from &&
+                caption_.at(before - 1).isHighSurrogate())
+                --before;
+            gaps.append(
+                {static_cast<int>(before - from), static_cast<int>(start - before), spaced});
+        }
+        layout.setFormats(gaps);
+    }
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(view.room.width());

@@ -40,6 +40,10 @@ public:
     };
     void setHighlight(Range range);
     Range highlight() const { return highlight_; }
+    // Where words begin: before each of these characters the paper leaves a blank's width of
+    // room. Drawing only; the caption is not changed.
+    void setWordStarts(QList<qsizetype> starts);
+    const QList<qsizetype>& wordStarts() const { return wordStarts_; }
     // Where character `index` of the caption is drawn, in the label's coordinates; empty when
     // it is out of view.
     QRect characterRect(qsizetype index) const;
@@ -72,6 +76,7 @@ private:
     bool repaintScheduled_ = false;
     QMargins insets_;
     Range highlight_;
+    QList<qsizetype> wordStarts_;
 };
 
 } // namespace ljudora

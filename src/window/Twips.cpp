@@ -10,7 +10,12 @@ namespace ljudora {
 
 TwipScale TwipScale::forWidget(const QWidget& widget)
 {
-    const double points = QFontInfo(widget.font()).pointSizeF();
+    return forWidget(widget, widget.font());
+}
+
+TwipScale TwipScale::forWidget(const QWidget& widget, const QFont& font)
+{
+    const double points = QFontInfo(font).pointSizeF();
     // A smaller font than the layout's leaves the places as they are: they still fit.
     const double fontFactor = points > 0 ? std::max(1.0, points / layoutFontPoints) : 1.0;
     return TwipScale(widget.logicalDpiY(), fontFactor);

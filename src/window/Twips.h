@@ -27,6 +27,15 @@ public:
     }
     // For a window on its screen with its font.
     static TwipScale forWidget(const QWidget& widget);
+    // For a window on its screen, with `font` in place of its own.
+    static TwipScale forWidget(const QWidget& widget, const QFont& font);
+    // Every place `factor` times as large.
+    TwipScale scaledBy(double factor) const
+    {
+        TwipScale scaled = *this;
+        scaled.pixelsPerTwip_ *= factor;
+        return scaled;
+    }
 
     // Grows the scale, if need be, until `text` in `font` fits into a box of the given twips
     // with `padding` pixels on every side.
