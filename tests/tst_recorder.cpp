@@ -499,7 +499,10 @@ private slots:
 
         // The window goes on: the next take can be made (or tried) at once.
         QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
-        QCOMPARE(f.recorder.state(), input == Input::There ? State::Recording : State::Idle);
+        if (input == Input::There)
+            QCOMPARE(f.recorder.state(), State::Recording);
+        else
+            QTRY_COMPARE(f.recorder.state(), State::Idle); // the capture connects off this thread
     }
 
     void clickToStartClickToStopThenRecordAgainAndThrowAway()

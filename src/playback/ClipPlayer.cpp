@@ -59,24 +59,15 @@ void ClipPlayer::play()
 {
     library_.lookAgain();
     queue_.play();
-    wakeWhenDecoded_ = true;
-    wakeOutputOnceClipReady();
+    output_->wake();
 }
 
 void ClipPlayer::clipDecoded()
 {
-    wakeOutputOnceClipReady();
-    statusMayHaveChanged(); // the playlist's length counts the clip from now on
-}
-
-void ClipPlayer::wakeOutputOnceClipReady()
-{
-    // Runs on the window's thread from play() and on the decoding thread after each clip; the
-    // flag is set before the first look, so one of the two always sees the clip ready.
-    if (!wakeWhenDecoded_ || queue_.nextClipPending())
-        return;
-    if (wakeWhenDecoded_.exchange(false) && output_)
+    // The output may be waiting for this clip.
+    if (output_ && queue_.active() && !queue_.nextClipPending())
         output_->wake();
+    statusMayHaveChanged(); // the playlist's length counts the clip from now on
 }
 
 void ClipPlayer::playOrReplayFrom(int first)
@@ -124,13 +115,7 @@ void ClipPlayer::applyGains()
 
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    // An output not yet woken for a clip still decoding is idle, but the clip is to come.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (wakeWhenDecoded_ && !library_.waitUntilDecoded(timeout))
-        return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return output_->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
+    return output_->waitUntilIdle(timeout);
 }
 
 bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)

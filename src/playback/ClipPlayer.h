@@ -97,7 +97,6 @@ private:
     void applyGains();
     // On the decoding thread, after each clip.
     void clipDecoded();
-    void wakeOutputOnceClipReady();
     // Any thread: asks for one publishStatus on the player's thread.
     void statusMayHaveChanged();
     void publishStatus();
@@ -107,9 +106,6 @@ private:
     ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
-    // play() came while its first clip was still decoding: the output starts once it is
-    // decoded, rather than with a buffer of silence in front of the first letter.
-    std::atomic<bool> wakeWhenDecoded_{false};
     std::atomic<bool> publishPending_{false};
     QTimer positionTimer_;
     PlaybackStatus published_;
