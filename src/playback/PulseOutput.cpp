@@ -22,10 +22,15 @@ constexpr uint32_t bytesFor(std::chrono::microseconds us)
 // server asks for more each time minreq has been played, early enough to write it in time.
 constexpr auto streamBuffer = 35ms;
 constexpr auto minRequest = 5ms;
-// The sink's latency until the server has said what it is, and the most a lead-in takes for it
-// (an idle sink may report seconds, until our stream asks for less).
+// The sink's latency until the server has said what it is, and the most taken for it (an idle
+// sink may report seconds, until our stream asks for less).
 constexpr auto assumedSinkLatency = 10ms;
-constexpr auto longestLeadIn = 25ms;
+constexpr auto longestSinkLatency = 20ms;
+// A starting stream loses up to about 5 ms beyond the sink's latency on a busy machine (the
+// write's way to the server); the lead-in covers twice that.
+constexpr auto leadInBeyondSink = 10ms;
+// Corked after this long with nothing to play, so that the sink may go idle.
+constexpr auto lingerAfterLastClip = 1s;
 // A buffer this close to running dry counts as dry: the next write may come too late.
 constexpr auto dryMargin = 5ms;
 constexpr auto connectTimeout = 3s;
@@ -34,8 +39,6 @@ constexpr auto tickInterval = 100ms;
 // A server that leaves a timing request unanswered this long while sound should play is not
 // playing it (stopped, hung): the status says there is no sound out until it answers again.
 constexpr auto serverAnswerTimeout = 1500ms;
-// Corked after this long with nothing to play, so that the sink may go idle.
-constexpr auto lingerAfterLastClip = 2s;
 
 size_t framesIn(std::chrono::steady_clock::duration d)
 {
@@ -199,7 +202,7 @@ void PulseOutput::fill()
     const auto now = Clock::now();
     // Within a pass the server's word counts; after one, the stream runs dry by the clock too.
     const bool dry = corked_ || underflowed_ || (mayRunDry_ && now + dryMargin >= bufferEmptyAt_);
-    const size_t silent = dry ? std::min(frames, framesIn(sinkLatency())) : 0;
+    const size_t silent = dry ? std::min(frames, framesIn(sinkLatency() + leadInBeyondSink)) : 0;
     scratch_.assign(frames * outputChannels, 0.0f);
     const PlaybackQueue::Rendered r =
         queue_.render(scratch_.data() + silent * outputChannels, frames - silent);
@@ -259,7 +262,8 @@ PulseOutput::Clock::duration PulseOutput::sinkLatency() const
     const pa_timing_info* timing = ready_ ? pa_stream_get_timing_info(stream_.get()) : nullptr;
     if (!timing || timing->sink_usec == 0)
         return assumedSinkLatency;
-    return std::min<Clock::duration>(std::chrono::microseconds(timing->sink_usec), longestLeadIn);
+    return std::min<Clock::duration>(std::chrono::microseconds(timing->sink_usec),
+                                     longestSinkLatency);
 }
 
 void PulseOutput::setCorked(bool corked)

@@ -16,8 +16,8 @@ namespace ljudora {
 // was given is never taken back. A command acts at the next frame the queue renders, so a
 // clear, stop or pause is heard within those 40 ms plus its 5 ms fade, and nothing the server
 // does late can cut a fade short. Only clips are written: after a pass the stream runs dry,
-// and play() writes into it at once. A stream that ran dry drops about its sink's latency of
-// what comes next, so a pass starting then gets that much silence first.
+// and play() writes into it at once. A stream that ran dry drops up to its sink's latency and
+// a few milliseconds of what comes next, so a pass starting then gets that much silence first.
 class PulseOutput final : public AudioOutput
 {
 public:
