@@ -27,6 +27,15 @@ std::pair<std::shared_ptr<const ClipAudio>, QString> decodeFile(UniqueFd& file)
     file.reset();
     return result;
 }
+
+std::pair<std::shared_ptr<const ClipAudio>, QString> made(const DecodeWorker::Maker& make)
+{
+    try {
+        return {make(), {}};
+    } catch (const std::exception& e) {
+        return {nullptr, QString::fromUtf8(e.what())};
+    }
+}
 } // namespace
 
 DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded)) {}
@@ -49,6 +58,11 @@ void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QStr
 {
     queue({std::move(file), std::move(into), std::move(clipPath), std::move(where),
            std::move(fallback)});
+}
+
+void DecodeWorker::make(Maker make, std::shared_ptr<DecodedClip> into, QString clipPath)
+{
+    queue({{}, std::move(into), std::move(clipPath), {}, std::nullopt, std::move(make)});
 }
 
 void DecodeWorker::queue(Job job)
@@ -91,7 +105,7 @@ void DecodeWorker::run()
         busy_ = true;
         lock.unlock();
 
-        auto [audio, problem] = decodeFile(job.file);
+        auto [audio, problem] = job.make ? made(job.make) : decodeFile(job.file);
         ClipFolder::OwnProblem passedOver;
         QString decodedWhere = job.where;
         const QString key = messageText(PlaybackStatus::keyName(job.clipPath));

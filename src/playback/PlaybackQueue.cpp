@@ -24,12 +24,19 @@ PlaybackQueue::PlaybackQueue()
     skipped_.reserve(maxSkippedNamed);
 }
 
-void PlaybackQueue::append(ClipEntryPtr entry)
+void PlaybackQueue::append(ClipEntryPtr entry, size_t silenceBefore)
 {
     // No changed(): appending is the talk pass's hot path, and the new length is news with the
     // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
+    // An item already rendered to its end keeps its length: the pass goes on without a pause.
+    if (!items_.empty() && cursor_ < items_.size()) {
+        silenceAfter_.back() = silenceBefore;
+        if (framesBefore_.size() > items_.size() && items_.back()->playable())
+            framesBefore_.back() += static_cast<long long>(silenceBefore);
+    }
     items_.push_back(std::move(entry));
+    silenceAfter_.push_back(0);
 }
 
 void PlaybackQueue::clear()
@@ -39,6 +46,7 @@ void PlaybackQueue::clear()
         const bool sounding = activity_ == Activity::Playing || fading_ || heardLocked();
         noteNextFrameLocked();
         items_.clear();
+        silenceAfter_.clear();
         cursor_ = 0;
         offset_ = 0;
         framesBefore_.assign(1, 0);
@@ -388,9 +396,10 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                     replaced_ = {entry->path(), own.folderUnreadable, static_cast<int>(cursor_)};
             }
             const std::vector<float>& samples = entry->audio()->samples;
-            const size_t n = std::min(frames - written, samples.size() - offset_);
+            const size_t length = samples.size() + silenceAfter_[cursor_];
+            const size_t n = std::min(frames - written, length - offset_);
             remember({entry, cursor_, offset_, n, fadeInDone_, false});
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n && offset_ + i < samples.size(); ++i) {
                 float s = samples[offset_ + i];
                 if (fadeInDone_ < fadeFrames)
                     s *= static_cast<float>(++fadeInDone_) / fadeFrames;
@@ -399,7 +408,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             }
             written += n;
             offset_ += n;
-            if (offset_ == samples.size()) {
+            if (offset_ == length) {
                 ++cursor_;
                 offset_ = 0;
             }
@@ -461,7 +470,8 @@ void PlaybackQueue::countDecodedLocked() const
         const ClipEntry* entry = items_[framesBefore_.size() - 1].get();
         if (!entry->ready())
             break;
-        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry));
+        const size_t silence = entry->playable() ? silenceAfter_[framesBefore_.size() - 1] : 0;
+        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry) + silence);
     }
 }
 
