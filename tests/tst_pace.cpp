@@ -245,6 +245,168 @@ private slots:
               loudnessOf(expectedSound({keys[0]})), loudnessOf(expectedSound({keys[2]})));
         QTRY_COMPARE(w.highlight(), Range{});
     }
+
+    // The teacher's own recording of the word is heard in place of the speech, when it plays.
+    void ownRecordingOfTheWordIsHeardInstead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("own"); // what ord/sol.mp3 is
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("a recording") << "sol"
+                                     << "tone" << true;
+        QTest::newRow("typed with a capital") << "Sol"
+                                              << "tone" << true;
+        QTest::newRow("not an MP3 file") << "sol"
+                                         << "garbage" << false;
+        QTest::newRow("a symbolic link") << "sol"
+                                         << "link" << false;
+    }
+
+    void ownRecordingOfTheWordIsHeardInstead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, own);
+        QFETCH(bool, heard);
+        Window w;
+        const QString file = w.folders.wordFile("sol");
+        const QString tone = w.folders.own.path() + "/tone.mp3";
+        writeMp3(tone, sine(523, 0, 30000, 44100, 1, 0.3));
+        if (own == "tone") {
+            QVERIFY(QFile::copy(tone, file));
+        } else if (own == "garbage") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5000, 'x'));
+        } else {
+            QVERIFY(QFile::link(tone, file));
+        }
+        w.form.setSayWholeWord(true);
+        w.read(text);
+        const std::vector<float> all = w.renderToTheEnd();
+        const size_t wordStart = lettersOf({"s", "o", "l"}, 0).size() + wordPauseFrames;
+        const std::vector<float> word = tail(all, wordStart);
+
+        std::vector<float> recording;
+        QFile f(tone);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto decoded = ClipDecoder::decode(f.handle());
+        for (float s : decoded->samples)
+            recording.push_back(s * PlayerSettings().leftGain());
+        if (heard) {
+            QVERIFY(soundsLike(word, recording));
+        } else {
+            // The speech instead, as loud as the letters.
+            QVERIFY(word.size() != recording.size());
+            QVERIFY(std::fabs(loudnessOf(word) - loudnessOf(expectedSound({"o"}))) <= 1.0);
+        }
+    }
+
+    void clearingThePaperDuringTheWordCutsItLikeAClip()
+    {
+        Window w;
+        w.form.setSayWholeWord(true);
+        w.read("sol");
+        const size_t wordStart = lettersOf({"s", "o", "l"}, 0).size() + wordPauseFrames;
+        const std::vector<float> before = w.render(wordStart + 3000);
+        QCOMPARE(before.size(), wordStart + 3000);
+        QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+        QCOMPARE(w.highlight(), Range{});
+        const std::vector<float> after = w.renderToTheEnd();
+        QCOMPARE(after.size(), PlaybackQueue::fadeFrames);
+        QVERIFY(std::fabs(after.back()) < 0.005f);
+        QVERIFY(w.renderToTheEnd().empty());
+    }
+
+    // What the paper shows while the word sounds: all of the press inverted, the press before
+    // not.
+    void theWholePressIsHighlightedOnThePaperWhileTheWordSounds()
+    {
+        Window w;
+        QVERIFY(showActive(w.form));
+        w.read("ab");
+        w.form.setSayWholeWord(true);
+        w.read("sol");
+        const size_t wordStart = lettersOf({"a", "b", "s", "o", "l"}, 0).size() + wordPauseFrames;
+        w.render(wordStart - 100); // the pause after the l: the l is highlighted
+        QTRY_COMPARE(w.highlight(), (Range{4, 1}));
+        w.render(1000);
+        QTRY_COMPARE(w.highlight(), (Range{2, 3}));
+        QTRY_VERIFY(!w.form.Label5->repaintPending());
+        const QImage marked = w.form.Label5->grab().toImage();
+        const QFontMetrics metrics(w.form.Label5->font());
+        const int top = w.form.Label5->insets().top() + 1; // above the letters' ink
+        const auto at = [&](const QString& before, int dx) {
+            return QPoint(w.form.Label5->insets().left() + metrics.horizontalAdvance(before) + dx,
+                          top);
+        };
+        QCOMPARE(marked.pixelColor(at("", 1)), QColor(Qt::white));      // the a before
+        QCOMPARE(marked.pixelColor(at("ab", 1)), QColor(Qt::black));    // s
+        QCOMPARE(marked.pixelColor(at("abs", 1)), QColor(Qt::black));   // o
+        QCOMPARE(marked.pixelColor(at("absol", 2)), QColor(Qt::white)); // after the l
+    }
+
+    // The same from the command line, into a WAV file.
+    void renderToolPausesAndSaysTheWord_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<size_t>("between");
+        QTest::addColumn<bool>("word");
+        QTest::newRow("--paus 150") << QStringList{"--paus", "150"} << size_t(6615) << false;
+        QTest::newRow("--paus 400") << QStringList{"--paus", "400"} << size_t(17640) << false;
+        QTest::newRow("--hela-ordet") << QStringList{"--hela-ordet"} << size_t(0) << true;
+    }
+
+    void renderToolPausesAndSaysTheWord()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(size_t, between);
+        QFETCH(bool, word);
+        QTemporaryDir dir;
+        const QString wav = dir.path() + "/sol.wav";
+        QProcess render;
+        render.start(LJUDORA_RENDER, args << "--out" << wav << "sol");
+        QVERIFY(render.waitForFinished(60000));
+        QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
+        const QString keys = QString::fromUtf8(render.readAllStandardOutput()).split('\n').first();
+        QCOMPARE(keys, word ? QStringLiteral("s o l ord\\sol") : QStringLiteral("s o l"));
+        const std::vector<float> heard = readWav(wav).channel(0);
+        std::vector<float> expected;
+        for (const QString key : {"s", "o", "l"}) {
+            if (!expected.empty())
+                expected.insert(expected.end(), between, 0.0f);
+            const auto clip = expectedSound({key});
+            expected.insert(expected.end(), clip.begin(), clip.end());
+        }
+        const size_t letters = expected.size();
+        if (word)
+            expected.insert(expected.end(), wordPauseFrames, 0.0f);
+        QVERIFY(heard.size() >= expected.size());
+        QVERIFY(soundsLike(std::vector<float>(heard.begin(), heard.begin() + expected.size()),
+                           expected, 1.0f / 32768 + 1e-6f));
+        if (word)
+            QVERIFY(std::fabs(loudnessOf(tail(heard, expected.size())) -
+                              loudnessOf(expectedSound({"o"}))) <= 1.0);
+        else
+            QCOMPARE(heard.size(), letters);
+    }
+
+    void renderToolRefusesAPauseThatIsNoNumberOfMilliseconds_data()
+    {
+        QTest::addColumn<QString>("pause");
+        for (const char* bad : {"x", "-1", "2001", "1.5", ""})
+            QTest::newRow(bad) << QString::fromLatin1(bad);
+    }
+
+    void renderToolRefusesAPauseThatIsNoNumberOfMilliseconds()
+    {
+        QFETCH(QString, pause);
+        QTemporaryDir dir;
+        QProcess render;
+        render.start(LJUDORA_RENDER, {"--paus", pause, "--out", dir.path() + "/x.wav", "sol"});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 2);
+        QVERIFY(!QFile::exists(dir.path() + "/x.wav"));
+    }
 };
 
 QTEST_MAIN(PaceTest)
