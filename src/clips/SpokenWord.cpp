@@ -52,6 +52,9 @@ private:
         espeak_SetSynthCallback(&Synthesiser::collect);
         swedish_ = espeak_SetVoiceByName("sv") == EE_OK;
         espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+        // Half its own volume: at full volume a long text can reach full scale, which the clip
+        // pipeline refuses as a clipped recording. The pipeline sets the loudness anyway.
+        espeak_SetParameter(espeakVOLUME, 50, 0);
     }
     ~Synthesiser()
     {

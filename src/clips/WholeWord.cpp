@@ -54,11 +54,15 @@ std::shared_ptr<const ClipAudio> ownRecording(const QString& text, const QString
 
 DecodeWorker::Maker maker(const QString& text, const QString& ownFolder)
 {
-    return [text, ownFolder]() -> std::shared_ptr<const ClipAudio> {
+    return [text, ownFolder]() -> std::pair<std::shared_ptr<const ClipAudio>, QString> {
         if (auto own = ownRecording(text, ownFolder))
-            return own;
-        const auto spoken = clips::spokenWord(text.trimmed().toStdString());
-        return std::make_shared<const ClipAudio>(ClipAudio{spoken->samples});
+            return {own, {}};
+        try {
+            const auto spoken = clips::spokenWord(text.trimmed().toStdString());
+            return {std::make_shared<const ClipAudio>(ClipAudio{spoken->samples}), {}};
+        } catch (const std::exception& e) { // no voice, or speech too long for a clip
+            return {nullptr, QString::fromUtf8(e.what())};
+        }
     };
 }
 

@@ -27,15 +27,6 @@ std::pair<std::shared_ptr<const ClipAudio>, QString> decodeFile(UniqueFd& file)
     file.reset();
     return result;
 }
-
-std::pair<std::shared_ptr<const ClipAudio>, QString> made(const DecodeWorker::Maker& make)
-{
-    try {
-        return {make(), {}};
-    } catch (const std::exception& e) {
-        return {nullptr, QString::fromUtf8(e.what())};
-    }
-}
 } // namespace
 
 DecodeWorker::DecodeWorker(std::function<void()> decoded) : decoded_(std::move(decoded)) {}
@@ -62,7 +53,7 @@ void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QStr
 
 void DecodeWorker::make(Maker make, std::shared_ptr<DecodedClip> into, QString clipPath)
 {
-    queue({{}, std::move(into), std::move(clipPath), {}, std::nullopt, std::move(make)});
+    queue({{}, std::move(into), clipPath, clipPath, std::nullopt, std::move(make)});
 }
 
 void DecodeWorker::queue(Job job)
@@ -105,7 +96,7 @@ void DecodeWorker::run()
         busy_ = true;
         lock.unlock();
 
-        auto [audio, problem] = job.make ? made(job.make) : decodeFile(job.file);
+        auto [audio, problem] = job.make ? job.make() : decodeFile(job.file);
         ClipFolder::OwnProblem passedOver;
         QString decodedWhere = job.where;
         const QString key = messageText(PlaybackStatus::keyName(job.clipPath));
