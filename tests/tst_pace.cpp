@@ -121,17 +121,23 @@ private slots:
         QTest::addColumn<milliseconds>("pause");
         QTest::addColumn<QStringList>("presses");
         QTest::addColumn<size_t>("frames");
+        QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QList<int>>("pauseAfter"); // items followed by the pause
-        QTest::newRow("none") << milliseconds(0) << QStringList{"sol"} << size_t(0)
+        const QStringList sol{"s", "o", "l"};
+        QTest::newRow("none") << milliseconds(0) << QStringList{"sol"} << size_t(0) << sol
                               << QList<int>{0, 1};
-        QTest::newRow("short") << milliseconds(150) << QStringList{"sol"} << size_t(6615)
+        QTest::newRow("short") << milliseconds(150) << QStringList{"sol"} << size_t(6615) << sol
                                << QList<int>{0, 1};
-        QTest::newRow("long") << milliseconds(400) << QStringList{"sol"} << size_t(17640)
+        QTest::newRow("long") << milliseconds(400) << QStringList{"sol"} << size_t(17640) << sol
                               << QList<int>{0, 1};
         QTest::newRow("slider, 270 ms")
-            << milliseconds(270) << QStringList{"sol"} << size_t(11907) << QList<int>{0, 1};
+            << milliseconds(270) << QStringList{"sol"} << size_t(11907) << sol << QList<int>{0, 1};
         QTest::newRow("none between two presses")
-            << milliseconds(400) << QStringList{"so", "l"} << size_t(17640) << QList<int>{0};
+            << milliseconds(400) << QStringList{"so", "l"} << size_t(17640) << sol << QList<int>{0};
+        // The blank's own pause is a clip like the others, as long as it always was.
+        QTest::newRow("a blank's pause as it is")
+            << milliseconds(150) << QStringList{"so l"} << size_t(6615)
+            << QStringList{"s", "o", "ms", "l"} << QList<int>{0, 1, 2};
     }
 
     void pauseBetweenTheSoundsOfAPress()
@@ -139,6 +145,7 @@ private slots:
         QFETCH(milliseconds, pause);
         QFETCH(QStringList, presses);
         QFETCH(size_t, frames);
+        QFETCH(QStringList, keys);
         QFETCH(QList<int>, pauseAfter);
         Window w;
         w.form.setPauseBetweenSounds(pause);
@@ -147,7 +154,6 @@ private slots:
 
         std::vector<size_t> starts; // of each clip, in frames
         std::vector<float> expected;
-        const QStringList keys{"s", "o", "l"};
         for (int i = 0; i < keys.size(); ++i) {
             starts.push_back(expected.size());
             const std::vector<float> clip = expectedSound({keys[i]});
