@@ -24,10 +24,23 @@ QString clipPath(const QString& text)
     return QStringLiteral("ord\\") + text.trimmed().toLower() + QStringLiteral(".mp3");
 }
 
+std::optional<QString> recordingName(const QString& text)
+{
+    constexpr qsizetype longestWord = 64;
+    const QString word = text.trimmed();
+    if (word.isEmpty() || word.size() > longestWord)
+        return std::nullopt;
+    for (const QChar c : word)
+        if (!c.isLetter() && !c.isMark())
+            return std::nullopt;
+    return word.toLower();
+}
+
 namespace {
 std::shared_ptr<const ClipAudio> ownRecording(const QString& text, const QString& ownFolder)
 {
-    if (ownFolder.isEmpty())
+    // Only a word can have been recorded: a sentence is not looked for at all.
+    if (ownFolder.isEmpty() || !recordingName(text))
         return nullptr;
     // The letters' rules for an own folder: a link, a locked or broken file gives way.
     const ClipFolder folder({{ownFolder, ClipFolder::Source::Own}});

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace ljudora {
 
@@ -21,6 +22,9 @@ inline constexpr std::chrono::milliseconds pause{300};
 QString ownFolderOf(const ClipFolder& clips);
 // "ord\sol.mp3" for "Sol": where the own recording of `text` lies below that folder.
 QString clipPath(const QString& text);
+// "sol" for "Sol": the name a recording of `text` has, or none when it is no word that can be
+// recorded (letters only, at most 64).
+std::optional<QString> recordingName(const QString& text);
 // The audio for `text`, made on the player's decoding thread.
 DecodeWorker::Maker maker(const QString& text, const QString& ownFolder);
 

@@ -13,6 +13,7 @@
 #include "Mp3Encoder.h"
 #include "ToolText.h"
 #include "UniqueFd.h"
+#include "WholeWord.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,20 +100,6 @@ std::vector<unsigned char> makeClip(const QString& file, const QString& key,
 
 } // namespace
 
-namespace {
-// A word's recording is named by the word in lower case, which is how the window looks it up.
-std::optional<QString> wordKey(const QString& word)
-{
-    constexpr qsizetype longestWord = 64;
-    if (word.isEmpty() || word.size() > longestWord)
-        return std::nullopt;
-    for (const QChar c : word)
-        if (!c.isLetter() && !c.isMark())
-            return std::nullopt;
-    return word.toLower();
-}
-} // namespace
-
 int importRecordings(const QStringList& files, const ImportOptions& options)
 {
     // Whole words live apart from the letters (ord/, tidigare-ord/): "i" is a key and a word.
@@ -124,7 +111,7 @@ int importRecordings(const QStringList& files, const ImportOptions& options)
     QHash<QString, QString> taken; // key -> the file that gave it, in this run
     int refused = 0;
     for (const QString& file : files) {
-        std::optional<QString> key = words                   ? wordKey(options.word)
+        std::optional<QString> key = words ? WholeWord::recordingName(options.word)
                                      : options.key.isEmpty() ? clipKeyForFile(file)
                                                              : clipKeyForFile(options.key + ".wav");
         if (words && !key) {
