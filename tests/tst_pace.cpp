@@ -7,6 +7,7 @@
 #include "Form1.h"
 #include "Label.h"
 #include "Measure.h"
+#include "Mp3Encoder.h"
 #include "WholeWord.h"
 #include "fixtures/ClipDir.h"
 #include "support/ShippedSound.h"
@@ -276,7 +277,9 @@ private slots:
         Window w;
         const QString file = w.folders.wordFile("sol");
         const QString tone = w.folders.own.path() + "/tone.mp3";
-        writeMp3(tone, sine(523, 0, 30000, 44100, 1, 0.3));
+        // Encoded in the process: a fork beside the window's X thread confuses ThreadSanitizer.
+        clips::writeClip(QFile::encodeName(tone).toStdString(),
+                         clips::MonoAudio{44100, sine(523, 0, 30000, 44100, 1, 0.3).samples});
         if (own == "tone") {
             QVERIFY(QFile::copy(tone, file));
         } else if (own == "garbage") {
