@@ -187,6 +187,26 @@ private slots:
         QCOMPARE(w.form.player().status().playedFrames, qint64(heard.size()));
     }
 
+    // The playlist's length counts each pause once, also for a clip whose length was counted
+    // before the pause after it was known.
+    void thePlaylistsLengthCountsThePauses()
+    {
+        const auto s = static_cast<qint64>(decodeShippedClip("s").size());
+        const auto o = static_cast<qint64>(decodeShippedClip("o").size());
+        ClipPlayer player(PlayerSettings{}, OutputTarget::offline(),
+                          ClipFolder(ClipFolder::installedDataFolder()));
+        player.setPauseBetweenSounds(milliseconds(150));
+        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("s")));
+        QVERIFY(player.waitUntilDecoded(std::chrono::seconds(30)));
+        QCOMPARE(player.status().totalFrames, s);
+        player.currentPlaylist().appendItem(player.newMedia(ClipDir::clipPath("o")));
+        QVERIFY(player.waitUntilDecoded(std::chrono::seconds(30)));
+        QCOMPARE(player.status().totalFrames, s + 6615 + o);
+        player.controls().play();
+        QCOMPARE(qint64(renderUntilIdle(player.queue()).size()), s + 6615 + o);
+        QCOMPARE(player.status().playedFrames, s + 6615 + o);
+    }
+
     void clearDuringAPauseIsSilentAtOnce()
     {
         Window w;
