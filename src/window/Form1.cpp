@@ -80,8 +80,9 @@ Label* makeLabel(QWidget* parent, const char* name, const QString& caption,
 } // namespace
 
 Form1::Form1(Form1Options options, QWidget* parent)
-    : QWidget(parent), player_(std::make_unique<ClipPlayer>(std::move(options.playerSettings),
-                                                            options.output, options.clips)),
+    : QWidget(parent), ownWordFolder_(WholeWord::ownFolderOf(options.clips)),
+      player_(std::make_unique<ClipPlayer>(std::move(options.playerSettings), options.output,
+                                           std::move(options.clips))),
       wrappedPlayer_(options.wrapPlayer ? options.wrapPlayer(*player_) : nullptr),
       operations_(wrappedPlayer_ ? wrappedPlayer_.get() : player_.get())
 {
@@ -155,7 +156,6 @@ Form1::Form1(Form1Options options, QWidget* parent)
     new TypingReachesTextBox(*this, *Text1);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
-    ownWordFolder_ = WholeWord::ownFolderOf(options.clips);
     beforePlay_ = std::make_unique<BeforePlay>(*paperMap_, [this] { queueWholeWord(); });
     talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *beforePlay_);
 

@@ -91,6 +91,7 @@ private:
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
+    QString ownWordFolder_; // where the teacher's own word recordings are (before the player)
     std::unique_ptr<ClipPlayer> player_;
     std::unique_ptr<MediaPlayer> wrappedPlayer_;
     MediaPlayer* operations_;
@@ -104,11 +105,11 @@ private:
     std::unique_ptr<LineEditTextBox> textBox_;
     // Which paper characters each queued item sounds, for the highlight and the replay.
     std::unique_ptr<PaperMap> paperMap_;
-    QSize clientSize_;                        // in pixels, as the last layout made it
-    std::unique_ptr<MediaPlayer> beforePlay_; // between the talk pass and the paper map
+    QSize clientSize_; // in pixels, as the last layout made it
+    // Between the talk pass and the paper map: the whole word joins the pass before it plays.
+    std::unique_ptr<MediaPlayer> beforePlay_;
     std::unique_ptr<TalkPass> talkPass_;
     bool sayWholeWord_ = false;
-    QString ownWordFolder_;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;
 };
