@@ -27,8 +27,8 @@ bool isOwnClip(const fs::path& file)
 
 } // namespace
 
-ClipHistory::ClipHistory(fs::path ownFolder)
-    : own_(std::move(ownFolder)), history_(own_.parent_path() / "tidigare")
+ClipHistory::ClipHistory(fs::path ownFolder, const std::string& historyName)
+    : own_(std::move(ownFolder)), history_(own_.parent_path() / historyName)
 {
 }
 

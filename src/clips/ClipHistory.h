@@ -14,7 +14,9 @@ namespace ljudora::clips {
 class ClipHistory
 {
 public:
-    explicit ClipHistory(std::filesystem::path ownFolder);
+    // `historyName`: the folder beside `ownFolder` the versions go into.
+    explicit ClipHistory(std::filesystem::path ownFolder,
+                         const std::string& historyName = "tidigare");
 
     const std::filesystem::path& folder() const { return history_; }
     std::filesystem::path ownClip(const std::string& key) const;

@@ -40,16 +40,28 @@ MediaItemPtr ClipPlayer::newMedia(const QString& path)
     return library_.entryFor(path);
 }
 
+MediaItemPtr ClipPlayer::newMadeMedia(const QString& name, DecodeWorker::Maker make)
+{
+    return library_.madeEntry(name, std::move(make));
+}
+
 void ClipPlayer::appendItem(const MediaItemPtr& item)
+{
+    appendAfterPause(item, pause_);
+}
+
+void ClipPlayer::appendAfterPause(const MediaItemPtr& item, std::chrono::milliseconds pause)
 {
     auto entry = std::dynamic_pointer_cast<const ClipEntry>(item);
     if (!entry || !library_.owns(*entry))
         throw PlayerError(QStringLiteral("appendItem: not an item of this player"));
-    queue_.append(std::move(entry));
+    queue_.append(std::move(entry), pressOpen_ ? size_t(pause.count()) * outputRate / 1000 : 0);
+    pressOpen_ = true;
 }
 
 void ClipPlayer::clear()
 {
+    pressOpen_ = false;
     library_.lookAgain();
     queue_.clear();
     output_->wake();
@@ -57,6 +69,7 @@ void ClipPlayer::clear()
 
 void ClipPlayer::play()
 {
+    pressOpen_ = false;
     library_.lookAgain();
     queue_.play();
     output_->wake();

@@ -18,12 +18,19 @@ PlaybackQueue::PlaybackQueue()
     skipped_.reserve(maxSkippedNamed);
 }
 
-void PlaybackQueue::append(ClipEntryPtr entry)
+void PlaybackQueue::append(ClipEntryPtr entry, size_t silenceBefore)
 {
     // No changed(): appending is the talk pass's hot path, and the new length is news with the
     // play() that follows, or with the next position while playing.
     std::lock_guard lock(mutex_);
+    // An item already rendered to its end keeps its length: the pass goes on without a pause.
+    if (!items_.empty() && cursor_ < items_.size()) {
+        silenceAfter_.back() = silenceBefore;
+        if (framesBefore_.size() > items_.size() && items_.back()->playable())
+            framesBefore_.back() += static_cast<long long>(silenceBefore);
+    }
     items_.push_back(std::move(entry));
+    silenceAfter_.push_back(0);
 }
 
 void PlaybackQueue::clear()
@@ -32,6 +39,7 @@ void PlaybackQueue::clear()
         std::lock_guard lock(mutex_);
         fadeOutLocked();
         items_.clear();
+        silenceAfter_.clear();
         cursor_ = 0;
         offset_ = 0;
         framesBefore_.assign(1, 0);
@@ -175,8 +183,9 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
                     replaced_ = {entry->path(), own.folderUnreadable, static_cast<int>(cursor_)};
             }
             const std::vector<float>& samples = entry->audio()->samples;
-            const size_t n = std::min(frames - written, samples.size() - offset_);
-            for (size_t i = 0; i < n; ++i) {
+            const size_t length = samples.size() + silenceAfter_[cursor_];
+            const size_t n = std::min(frames - written, length - offset_);
+            for (size_t i = 0; i < n && offset_ + i < samples.size(); ++i) {
                 float s = samples[offset_ + i];
                 if (fadeInDone_ < fadeFrames)
                     s *= static_cast<float>(++fadeInDone_) / fadeFrames;
@@ -185,7 +194,7 @@ PlaybackQueue::Rendered PlaybackQueue::render(float* out, size_t frames)
             }
             written += n;
             offset_ += n;
-            if (offset_ == samples.size()) {
+            if (offset_ == length) {
                 ++cursor_;
                 offset_ = 0;
             }
@@ -227,7 +236,8 @@ void PlaybackQueue::countDecodedLocked() const
         const ClipEntry* entry = items_[framesBefore_.size() - 1].get();
         if (!entry->ready())
             break;
-        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry));
+        const size_t silence = entry->playable() ? silenceAfter_[framesBefore_.size() - 1] : 0;
+        framesBefore_.push_back(framesBefore_.back() + lengthOf(entry) + silence);
     }
 }
 

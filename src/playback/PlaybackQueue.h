@@ -22,8 +22,9 @@ public:
     PlaybackQueue();
 
     // The queue shares its entries: a clip stays decoded while it is queued, however the
-    // library's cache has moved on.
-    void append(ClipEntryPtr entry);
+    // library's cache has moved on. `silenceBefore` frames end the item before: it is the one
+    // sounding until this one starts.
+    void append(ClipEntryPtr entry, size_t silenceBefore = 0);
     // Empties the playlist. A clip sounding at that moment fades out within a few
     // milliseconds instead of playing on. Every command acts at the next frame rendered.
     void clear();
@@ -82,6 +83,8 @@ private:
     std::vector<ClipEntryPtr> items_;
     size_t cursor_ = 0; // first item not finished
     size_t offset_ = 0; // samples of items_[cursor_] already rendered
+    // Of each item: rendered after its clip as part of it (none when the clip does not play).
+    std::vector<size_t> silenceAfter_;
     // framesBefore_[i]: the frames of items_[0..i), as far as their clips are decoded (a clip
     // is counted once it is, in order); filled in lazily by status().
     mutable std::vector<long long> framesBefore_{0};

@@ -7,6 +7,7 @@
 #include "TalkPass.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -63,6 +64,12 @@ public:
     QTimer* Timer1 = nullptr;
 
     ClipPlayer& player() { return *player_; }
+
+    // The teacher's settings. Silence between the sounds of one press (none: gapless).
+    void setPauseBetweenSounds(std::chrono::milliseconds pause);
+    // After the sounds of a press, a pause and then the whole text said as one word, all of
+    // its characters highlighted on the paper while it sounds.
+    void setSayWholeWord(bool on);
     // What a user can see, in reading order: what a screen reader is shown.
     QList<QWidget*> controlsInView() const;
 
@@ -73,6 +80,7 @@ private:
     // Places the controls from their twips for this screen and font.
     void layOut();
     void play_Click();
+    void queueWholeWord();
     void Command1_Click();
     void Timer1_Timer();
     // The timer's tick through the event boundary; also run once a held button is released.
@@ -83,6 +91,7 @@ private:
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
+    QString ownWordFolder_; // where the teacher's own word recordings are (before the player)
     std::unique_ptr<ClipPlayer> player_;
     std::unique_ptr<MediaPlayer> wrappedPlayer_;
     MediaPlayer* operations_;
@@ -97,7 +106,10 @@ private:
     // Which paper characters each queued item sounds, for the highlight and the replay.
     std::unique_ptr<PaperMap> paperMap_;
     QSize clientSize_; // in pixels, as the last layout made it
+    // Between the talk pass and the paper map: the whole word joins the pass before it plays.
+    std::unique_ptr<MediaPlayer> beforePlay_;
     std::unique_ptr<TalkPass> talkPass_;
+    bool sayWholeWord_ = false;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;
 };
