@@ -216,11 +216,29 @@ private slots:
         const std::vector<float> before = w.render(s + 1000);
         QVERIFY(soundsLike(before, concat({expectedSound({"s"}), silence(1000)})));
         QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+        QVERIFY(!w.form.player().queue().active());
         QVERIFY(w.renderToTheEnd().empty()); // no fade: nothing was sounding
         // The next press starts with its first sound, as without a pause.
         w.form.setPauseBetweenSounds(milliseconds(0));
         w.read("la");
         QVERIFY(soundsLike(w.renderToTheEnd(), expectedSound({"l", "a"})));
+    }
+
+    // Paused inside a pause, the press goes on with the rest of it and then the next sound
+    // whole: a fade-in belongs to a clip resumed in its middle only.
+    void resumingInAPauseStartsTheNextSoundWhole()
+    {
+        Window w;
+        w.form.setPauseBetweenSounds(milliseconds(400));
+        w.read("sol");
+        const size_t s = decodeShippedClip("s").size();
+        QVERIFY(soundsLike(w.render(s + 1000), concat({expectedSound({"s"}), silence(1000)})));
+        w.form.player().pause();
+        QVERIFY(!w.form.player().queue().active()); // no fade: nothing was sounding
+        QVERIFY(w.renderToTheEnd().empty());
+        w.form.player().play();
+        QVERIFY(soundsLike(w.renderToTheEnd(), concat({silence(17640 - 1000), expectedSound({"o"}),
+                                                       silence(17640), expectedSound({"l"})})));
     }
 
     // s, o, l, 300 ms, then the word at the letters' loudness, its characters all highlighted.

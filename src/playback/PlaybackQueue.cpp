@@ -58,7 +58,8 @@ void PlaybackQueue::play()
     {
         std::lock_guard lock(mutex_);
         if (cursor_ < items_.size()) {
-            if (activity_ == Activity::Paused && offset_ > 0)
+            // Resumed inside the silence after a clip: the next clip starts whole, unfaded.
+            if (activity_ == Activity::Paused && offset_ > 0 && !inSilenceLocked())
                 fadeInDone_ = 0;
             activity_ = Activity::Playing;
         }
@@ -117,11 +118,11 @@ void PlaybackQueue::setGains(float left, float right)
 }
 
 // The clip sounding fades out from the next frame, from the gain it has there; one already
-// fading goes on.
+// fading goes on. A cut in the silence after a clip is silent at once.
 void PlaybackQueue::fadeOutLocked()
 {
     if (fading_ || activity_ != Activity::Playing || cursor_ >= items_.size() || offset_ == 0 ||
-        !items_[cursor_]->playable())
+        !items_[cursor_]->playable() || inSilenceLocked())
         return;
     fading_ = items_[cursor_];
     fadeOffset_ = offset_;
@@ -239,6 +240,13 @@ void PlaybackQueue::countDecodedLocked() const
         const size_t silence = entry->playable() ? silenceAfter_[framesBefore_.size() - 1] : 0;
         framesBefore_.push_back(framesBefore_.back() + lengthOf(entry) + silence);
     }
+}
+
+// Past the samples of the item at the cursor, in the silence that ends it.
+bool PlaybackQueue::inSilenceLocked() const
+{
+    return cursor_ < items_.size() && items_[cursor_]->playable() &&
+           offset_ >= items_[cursor_]->audio()->samples.size();
 }
 
 bool PlaybackQueue::activeLocked() const

@@ -13,7 +13,8 @@ namespace ljudora {
 
 // The playlist and the play head. The window's thread appends and commands; one output
 // thread (or a test, offline) pulls audio with render(). Clips are rendered back to back with
-// nothing between them, so consecutive clips join sample for sample.
+// nothing between them but the silence an item may end with, so consecutive clips join sample
+// for sample.
 class PlaybackQueue : public QObject
 {
     Q_OBJECT
@@ -77,6 +78,7 @@ private:
     bool activeLocked() const;
     void countDecodedLocked() const;
     void fadeOutLocked();
+    bool inSilenceLocked() const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable becameInactive_;
