@@ -10,7 +10,6 @@
 //                           differs from the render
 
 #include "ClipPlayer.h"
-#include "ThreadPriority.h"
 #include "fixtures/BusyMachine.h"
 #include "fixtures/ClipDir.h"
 #include "fixtures/MonitorCapture.h"
@@ -327,7 +326,6 @@ int dropouts(int seconds)
     for (const auto& [where, length] : runs)
         longest = std::max(longest, length);
     const auto differs = firstDifference(recorded, expected, *at);
-    std::printf("output_thread %s=1\n", qPrintable(lastGrantedPriority().replace(' ', '_')));
     std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
                 runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
     std::printf("goal holes_over_2ms: %zu in %d s (goal 0) %s\n", runs.size(), seconds,

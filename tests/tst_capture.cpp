@@ -2,14 +2,21 @@
 // is the default source: what plays into the sink is what the capture records.
 
 #include "PulseCapture.h"
+#include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
 #include "support/SinkPlayback.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -142,17 +149,16 @@ private slots:
         QCOMPARE(capture.stop().size(), size_t(PulseCapture::sampleRate / 2));
     }
 
+    // A take that cannot start says why, plainly, and leaves nothing running.
     void noInputIsAPlainError()
     {
         QVERIFY(removeSink());
         PulseCapture capture(10.0);
-        try {
-            capture.start();
-            QFAIL("capture started without an input");
-        } catch (const CaptureError& e) {
-            QVERIFY2(QString::fromStdString(e.message()).contains(QStringLiteral("Ingen mikrofon")),
-                     qPrintable(QString::fromStdString(e.message())));
-        }
+        QSignalSpy failed(&capture, &PulseCapture::failedToStart);
+        capture.start();
+        QVERIFY(failed.wait(5000));
+        QVERIFY2(failed.first().at(0).toString().contains(QStringLiteral("Ingen mikrofon")),
+                 qPrintable(failed.first().at(0).toString()));
         QVERIFY(!capture.active());
         QVERIFY(capture.stop().empty());
     }
@@ -161,15 +167,53 @@ private slots:
     {
         server_.reset();
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(tmp_.path()) + "/no-server");
+        auto unset = qScopeGuard([] { qunsetenv("PULSE_SERVER"); });
         PulseCapture capture(10.0);
-        try {
-            capture.start();
-            QFAIL("capture started without a server");
-        } catch (const CaptureError& e) {
-            QVERIFY2(QString::fromStdString(e.message()).contains(QStringLiteral("ljudserver")),
-                     qPrintable(QString::fromStdString(e.message())));
-        }
-        qunsetenv("PULSE_SERVER");
+        QSignalSpy failed(&capture, &PulseCapture::failedToStart);
+        capture.start();
+        QVERIFY(failed.wait(5000));
+        QVERIFY2(failed.first().at(0).toString().contains(QStringLiteral("ljudserver")),
+                 qPrintable(failed.first().at(0).toString()));
+        QVERIFY(!capture.active());
+    }
+
+    // A server that takes the connection and never answers: the thread that started the take
+    // goes on at once, and after a second the take says the server does not answer.
+    void aServerThatNeverAnswersIsSaidWithinASecond()
+    {
+        server_.reset();
+        const QByteArray path = QFile::encodeName(tmp_.path()) + "/silent-server";
+        UniqueFd silent(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+        QVERIFY(silent &&
+                ::bind(silent.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(silent.get(), 4) == 0); // connections wait, never accepted
+        qputenv("PULSE_SERVER", "unix:" + path);
+        auto unset = qScopeGuard([] { qunsetenv("PULSE_SERVER"); });
+        PulseCapture capture(10.0);
+        QSignalSpy failed(&capture, &PulseCapture::failedToStart);
+        QElapsedTimer clock;
+        clock.start();
+        capture.start();
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(capture.active());
+        // The event loop runs all the while: a 20 ms timer is never held up for long.
+        qint64 longestGap = 0, last = clock.elapsed();
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        beat.start(20);
+        QVERIFY(failed.wait(5000));
+        const qint64 saidAfter = clock.elapsed();
+        QVERIFY2(saidAfter >= 900 && saidAfter < 3000, qPrintable(QString::number(saidAfter)));
+        QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
+        QVERIFY2(
+            failed.first().at(0).toString().contains(QStringLiteral("Ljudservern svarar inte")),
+            qPrintable(failed.first().at(0).toString()));
         QVERIFY(!capture.active());
     }
 
@@ -185,7 +229,9 @@ private slots:
                  qPrintable(lost.first().at(0).toString()));
         capture.stop();
         // A new take finds nothing to record from.
-        QVERIFY_THROWS_EXCEPTION(CaptureError, capture.start());
+        QSignalSpy failed(&capture, &PulseCapture::failedToStart);
+        capture.start();
+        QVERIFY(failed.wait(5000));
     }
 
     void aServerThatDiesEndsTheTake()

@@ -590,6 +590,49 @@ private slots:
                  bytesOf(named.path() + "/ljudora/" + folderName + '/' + plain + ".mp3"));
     }
 
+    // A whole word's recording goes through the letters' steps into ord/, apart from the
+    // letters, and the one it replaces is kept in tidigare-ord/.
+    void aWordRecordingGoesIntoItsOwnFolder()
+    {
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        const QString data = dataHome.path() + "/ljudora";
+        const auto run = [&](const QStringList& arguments) {
+            return ljudoraClips(arguments, work.path(), dataHome.path(), swedish);
+        };
+        writeRecording(work.filePath("first.wav"), recording(48000, 2, 0.6));
+        writeRecording(work.filePath("second.wav"), recording(44100, 1, 0.4, 0.2));
+        QCOMPARE(run({"import", "--key", "a", "first.wav"}).status, 0);
+        const Run first = run({"import", "--word", "Sol", "first.wav"});
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        QCOMPARE(filesIn(data + "/ord"), QStringList{"sol.mp3"});
+        // The letters' pipeline: the same bytes as the letter made from the same file.
+        QCOMPARE(bytesOf(data + "/ord/sol.mp3"), bytesOf(data + '/' + folderName + "/a.mp3"));
+        const QByteArray firstBytes = bytesOf(data + "/ord/sol.mp3");
+
+        const Run second = run({"import", "--word", "sol", "second.wav"});
+        QCOMPARE(second.status, 0);
+        QVERIFY2(
+            second.err.contains(QString::fromUtf8("den tidigare inspelningen av sol är sparad")),
+            qPrintable(second.err));
+        QVERIFY(bytesOf(data + "/ord/sol.mp3") != firstBytes);
+        const QStringList kept = filesIn(data + "/tidigare-ord/sol.mp3");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(bytesOf(data + "/tidigare-ord/sol.mp3/" + kept.first()), firstBytes);
+        QCOMPARE(filesIn(data + '/' + folderName), QStringList{"a.mp3"});
+        QVERIFY(!QFileInfo::exists(data + "/tidigare"));
+
+        // Not a word, or not one file: nothing is written.
+        const Run notAWord = run({"import", "--word", "s1ol", "first.wav"});
+        QCOMPARE(notAWord.status, 1);
+        QVERIFY2(notAWord.err.contains(QString::fromUtf8("s1ol är inget ord")),
+                 qPrintable(notAWord.err));
+        QCOMPARE(run({"import", "--word", "sol", "first.wav", "second.wav"}).status, 2);
+        QCOMPARE(run({"import", "--word", "sol", "--key", "a", "first.wav"}).status, 2);
+        QCOMPARE(filesIn(data + "/ord"), QStringList{"sol.mp3"});
+        QCOMPARE(filesIn(data + "/tidigare-ord/sol.mp3").size(), 1);
+    }
+
     // An import interrupted between write and rename left its temporary file: the next import
     // removes it, but not one that another import may be writing at this moment.
     void halfWrittenFilesAreCleanedUp()
@@ -712,6 +755,8 @@ private slots:
         QCOMPARE(en.status, 0);
         QVERIFY(en.out.startsWith("Usage:"));
         QVERIFY(en.out.contains("ljudora-clips import [--into DIR] [--key KEY]"));
+        QVERIFY(en.out.contains("ljudora-clips import [--into DIR] --word WORD"));
+        QVERIFY(sv.out.contains("ljudora-clips import [--into MAPP] --word ORD"));
         QVERIFY(!en.out.contains(QString::fromUtf8("Användning")));
     }
 

@@ -11,6 +11,7 @@
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
+#include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 #include "fixtures/PrivateSoundServer.h"
@@ -21,10 +22,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -32,8 +35,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 using namespace ljudora;
 using namespace ljudora::test;
@@ -499,7 +505,54 @@ private slots:
 
         // The window goes on: the next take can be made (or tried) at once.
         QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
-        QCOMPARE(f.recorder.state(), input == Input::There ? State::Recording : State::Idle);
+        if (input == Input::There)
+            QCOMPARE(f.recorder.state(), State::Recording);
+        else
+            QTRY_COMPARE(f.recorder.state(), State::Idle); // the capture connects off this thread
+    }
+
+    // A server that takes the connection and never answers: the window goes on (its event
+    // loop is never held up) and after about a second says the server does not answer.
+    void aServerThatNeverAnswersIsSaidAndTheWindowGoesOn()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        const QByteArray path = QFile::encodeName(f.out.path()) + "/silent-server";
+        UniqueFd silent(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+        QVERIFY(silent &&
+                ::bind(silent.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(silent.get(), 4) == 0); // connections wait, never accepted
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + path);
+        auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
+
+        QElapsedTimer clock;
+        qint64 longestGap = 0, last = 0;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        beat.start(20);
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(f.waitForState(State::Idle, 5000));
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
+        QCOMPARE(f.recorder.problem(), Problem::NoInput);
+        QVERIFY2(f.window.messageLine()->text().contains(QStringLiteral("Ljudservern svarar inte")),
+                 qPrintable(f.window.messageLine()->text()));
+
+        // With the server back, the next take starts.
+        restore.dismiss();
+        qputenv("PULSE_SERVER", server);
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QTest::qWait(1200);
+        QCOMPARE(f.recorder.state(), State::Recording);
     }
 
     void clickToStartClickToStopThenRecordAgainAndThrowAway()

@@ -148,15 +148,15 @@ QString cutOnce(MonitorCapture& capture, const ClipDir& clips, const QString& co
     const std::vector<float> recorded = capture.samples();
     const size_t from = capture.indexAt(at);
     const size_t end = endOfSound(recorded, from, capture.indexAt(at + 550ms), 1e-3f);
-    // Without the rewrite the whole 250 ms the server holds would be heard. A cut still heard
-    // after 150 ms is one a child hears as ignored; how soon it is silent (about 33 ms) is
-    // bench_server's figure, against its goal.
+    // A cut still heard after 150 ms is one a child hears as ignored; how soon it is silent
+    // (about 45 ms: what the server holds, then the fade) is bench_server's figure, against its
+    // goal.
     const double heardMs = (static_cast<double>(end) - from) * 1000 / rate;
     if (heardMs >= 150)
         return QStringLiteral("%1 ms heard after the %2").arg(heardMs).arg(command);
     // It fades out: the 330 Hz tone at 0.5 moves by at most 0.024 from one sample to the next, a
-    // cut that lost its fade at the server jumps by up to 0.5, a click. A fade cut short by a
-    // late rewrite shows smaller steps (0.08 for a sixth of it lost); bench_server counts every
+    // cut that lost its fade at the server jumps by up to 0.5, a click. A fade cut short shows
+    // smaller steps (0.08 for a sixth of it lost); bench_server counts every
     // step over 0.05, this fails on a click.
     const float jump = largestStep(recorded, from, end + 2);
     if (jump >= 0.2f)
@@ -224,8 +224,8 @@ private slots:
         QVERIFY2(loud > 44100 * 0.8 && loud < 44100 * 0.95, qPrintable(QString::number(loud)));
     }
 
-    // The sink mixes only a step ahead even where our stream is alone on it: what the sink has
-    // mixed cannot be rewritten, so a clear could be heard no sooner. (The warmed server's
+    // The sink mixes only a step ahead even where our stream is alone on it: what the sink
+    // holds is heard before any cut. (The warmed server's
     // recorder keeps the sink at that pace anyway, which hides a stream asking for more.)
     void aStreamAloneKeepsItsSinkAStepAhead()
     {
@@ -264,7 +264,7 @@ private slots:
         clips.addMp3("a", loudStart(440, 4410));
         clips.addMp3("b", loudStart(660, 6000));
         clips.addMp3("long", loudStart(330, rate * 2));
-        // An output's lead-in may count a quiet start, and must still lose none of the tone.
+        // A clip that starts quiet must still lose none of its tone.
         clips.addMp3("hushed", afterSilence(loudStart(550, 4410), 7));
         ClipPlayer player(fullVolume(), OutputTarget::system(), clips.folder());
         QTRY_VERIFY_WITH_TIMEOUT(player.status().outputAvailable, statusTimeoutMs);
@@ -277,8 +277,7 @@ private slots:
         std::this_thread::sleep_for(2s); // idle: the stream is corked
         fault = heardWhole(*warm->capture, player, clips, {"a", "b"});
         QVERIFY2(fault.isEmpty(), qPrintable("after an idle spell: " + fault));
-        // A first clip that starts quiet shortens the lead-in by its quiet start, in both ways
-        // a pass starts.
+        // A first clip that starts quiet, in both ways a pass starts.
         std::this_thread::sleep_for(300ms);
         fault = heardWhole(*warm->capture, player, clips, {"hushed", "a"});
         QVERIFY2(fault.isEmpty(), qPrintable("quiet start after a run-out: " + fault));
@@ -319,8 +318,8 @@ private slots:
         }
     }
 
-    // What the window is told follows what the server plays, not what was written up to a
-    // buffer ahead: the second clip is the item sounding once it is heard, the pass has
+    // What the window is told follows what the server plays, within what it holds: the second
+    // clip is the item sounding once it is heard, the pass has
     // stopped once the tail of the last clip is, and only then is the player idle.
     void whatIsShownFollowsWhatIsHeard()
     {
@@ -362,7 +361,7 @@ private slots:
         QCOMPARE(player.status().activity, PlaybackStatus::Activity::Stopped);
         auto [secondHeard, tailHeard] = heardTimes(start);
         QVERIFY2(secondHeard != Clock::time_point{}, "not heard");
-        // Rendered-ahead status would come the whole 250 ms buffer early; late is bounded
+        // The status follows what was rendered, at most 40 ms ahead of the ear; late is bounded
         // loosely, for sanitizer builds on busy cores.
         const double secondLag = ms(secondShown - secondHeard);
         const double stoppedLag = ms(stoppedShown - tailHeard);

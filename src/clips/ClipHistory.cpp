@@ -27,8 +27,6 @@ bool isOwnClip(const fs::path& file)
 
 } // namespace
 
-ClipHistory::ClipHistory(fs::path ownFolder) : ClipHistory(std::move(ownFolder), "tidigare") {}
-
 ClipHistory::ClipHistory(fs::path ownFolder, const std::string& historyName)
     : own_(std::move(ownFolder)), history_(own_.parent_path() / historyName)
 {

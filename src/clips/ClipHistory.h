@@ -14,10 +14,9 @@ namespace ljudora::clips {
 class ClipHistory
 {
 public:
-    explicit ClipHistory(std::filesystem::path ownFolder);
-    // Versions kept in DATA/`historyName` instead: word recordings keep theirs apart, since
-    // a word can be spelt like a key ("i", "å").
-    ClipHistory(std::filesystem::path ownFolder, const std::string& historyName);
+    // `historyName`: the folder beside `ownFolder` the versions go into.
+    explicit ClipHistory(std::filesystem::path ownFolder,
+                         const std::string& historyName = "tidigare");
 
     const std::filesystem::path& folder() const { return history_; }
     std::filesystem::path ownClip(const std::string& key) const;

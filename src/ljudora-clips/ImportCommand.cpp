@@ -13,6 +13,7 @@
 #include "Mp3Encoder.h"
 #include "ToolText.h"
 #include "UniqueFd.h"
+#include "WholeWord.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,17 +102,26 @@ std::vector<unsigned char> makeClip(const QString& file, const QString& key,
 
 int importRecordings(const QStringList& files, const ImportOptions& options)
 {
-    const QString folder = options.dataFolder + QStringLiteral("/bokst\u00e4ver");
+    // Whole words live apart from the letters (ord/, tidigare-ord/): "i" is a key and a word.
+    const bool words = !options.word.isEmpty();
+    const QString folder =
+        options.dataFolder + (words ? QStringLiteral("/ord") : QStringLiteral("/bokst\u00e4ver"));
     // What an interrupted import or recorder left half-written goes first.
     clips::removeStrayTemporaries(QFile::encodeName(folder).toStdString());
     QHash<QString, QString> taken; // key -> the file that gave it, in this run
     int refused = 0;
     for (const QString& file : files) {
-        std::optional<QString> key =
-            options.key.isEmpty() ? clipKeyForFile(file) : clipKeyForFile(options.key + ".wav");
+        std::optional<QString> key = words ? WholeWord::recordingName(options.word)
+                                     : options.key.isEmpty() ? clipKeyForFile(file)
+                                                             : clipKeyForFile(options.key + ".wav");
+        if (words && !key) {
+            refuse(file, ToolText::tr("%1 is no word: letters only").arg(options.word));
+            ++refused;
+            continue;
+        }
         // A capital's file name (M.wav) is the letter's own sound, which the window plays for
         // the capital too: only --key M makes a capital's own.
-        if (key && options.key.isEmpty())
+        if (key && options.key.isEmpty() && !words)
             key = key->toLower();
         if (!key) {
             refuse(file, options.key.isEmpty()
@@ -133,27 +143,34 @@ int importRecordings(const QStringList& files, const ImportOptions& options)
         }
         try {
             QStringList notes;
-            const std::vector<unsigned char> mp3 = makeClip(file, *key, options, notes);
+            const std::vector<unsigned char> mp3 =
+                makeClip(file, words ? QString() : *key, options, notes);
             if (!QDir().mkpath(folder))
                 throw clips::ClipError(clips::ClipError::Kind::WriteFailed,
                                        "cannot make the folder " + folder.toStdString());
             const QString target = folder + QLatin1Char('/') + *key + QStringLiteral(".mp3");
             // The own clip it replaces is kept, to be brought back.
-            if (clips::ClipHistory(QFile::encodeName(folder).toStdString())
-                    .keepCopy(QFile::encodeName(*key).toStdString()))
-                notes << ToolText::tr("the earlier %1 is kept: ljudora-clips restore %1 brings "
-                                      "it back")
-                             .arg(shownKey(*key));
+            const clips::ClipHistory history(QFile::encodeName(folder).toStdString(),
+                                             words ? "tidigare-ord" : "tidigare");
+            if (const auto kept = history.keepCopy(QFile::encodeName(*key).toStdString())) {
+                if (words)
+                    notes << ToolText::tr("the earlier recording of %1 is kept as %2")
+                                 .arg(*key, QFile::decodeName(kept->c_str()));
+                else
+                    notes << ToolText::tr("the earlier %1 is kept: ljudora-clips restore %1 "
+                                          "brings it back")
+                                 .arg(shownKey(*key));
+            }
             clips::writeFileAtomically(QFile::encodeName(target).toStdString(), mp3);
             taken.insert(*key, file);
-            std::printf("%s -> %s (%s)\n", qUtf8Printable(file), qUtf8Printable(shownKey(*key)),
-                        qUtf8Printable(target));
+            std::printf("%s -> %s (%s)\n", qUtf8Printable(file),
+                        qUtf8Printable(words ? *key : shownKey(*key)), qUtf8Printable(target));
             for (const QString& n : notes)
                 note(n);
             // A clip folder where Ljudora is started from is heard first: say so.
             const ClipFolder::Opened heard = ClipFolder().open(QStringLiteral("bokst\u00e4ver\\") +
                                                                *key + QStringLiteral(".mp3"));
-            if (heard.fd && heard.source == ClipFolder::Source::WorkingDirectory)
+            if (!words && heard.fd && heard.source == ClipFolder::Source::WorkingDirectory)
                 note(ToolText::tr("note: %1 is heard before it when Ljudora is started from this "
                                   "folder")
                          .arg(heard.where));

@@ -10,6 +10,7 @@ struct ImportOptions
     QString dataFolder;         // the folder that holds bokstäver/
     QString key;                // the key for the one file given, instead of its name's
     bool acceptDamaged = false; // take a file that ends early as far as it goes
+    QString word;               // the one file given is this whole word's recording instead
 };
 
 // `ljudora-clips import`: makes each recording a clip of the user's folder, with the one clip

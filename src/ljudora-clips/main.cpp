@@ -19,6 +19,7 @@ namespace {
 // In the teacher's language: the Swedish is in the translation.
 const char* const helpText = QT_TRANSLATE_NOOP("ljudora_clips", R"(Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
+  ljudora-clips import [--into DIR] --word WORD [--accept-damaged] FILE
   ljudora-clips check [DIR]
   ljudora-clips history [--into DIR] [KEY...]
   ljudora-clips restore [--into DIR] KEY [N]
@@ -34,6 +35,9 @@ import  Makes each sound file an own sound of Ljudora. The file's name without i
         after a key is refused; the other files still go in. A sudden pop is lowered.
         The pause (mellanslag) may be silent.
         --key KEY: the file (one only) becomes the sound of KEY, whatever its name.
+        --word WORD: the file (one only) becomes the whole word, said after its
+        sounds when the teacher has chosen so: DIR/ord/WORD.mp3 (letters only, in
+        lower case); the recording it replaces is kept in DIR/tidigare-ord/.
         --accept-damaged: a file that ends early is taken as far as it goes.
 check   Shows for every key which sound is heard (own, working directory or shipped)
         and any problem with it. Exits 0 only when every key plays.
@@ -74,7 +78,7 @@ int main(int argc, char** argv)
         return usage();
     const QString command = args.takeFirst();
 
-    ImportOptions import{ClipFolder::userDataFolder(), {}, false};
+    ImportOptions import{ClipFolder::userDataFolder(), {}, false, {}};
     QString& dataFolder = import.dataFolder;
     QStringList operands;
     bool options = true;
@@ -94,6 +98,12 @@ int main(int argc, char** argv)
         } else if (options && command == QLatin1String("import") &&
                    arg.startsWith(QLatin1String("--key="))) {
             import.key = arg.mid(6);
+        } else if (options && command == QLatin1String("import") &&
+                   arg == QLatin1String("--word") && i + 1 < args.size()) {
+            import.word = args.at(++i);
+        } else if (options && command == QLatin1String("import") &&
+                   arg.startsWith(QLatin1String("--word="))) {
+            import.word = arg.mid(7);
         } else if (options && command == QLatin1String("import") &&
                    arg == QLatin1String("--accept-damaged")) {
             import.acceptDamaged = true;
@@ -118,6 +128,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n",
                          qUtf8Printable(ToolText::tr("ljudora-clips: --key names the key of one "
                                                      "file: give one file")));
+            return 2;
+        }
+        if (!import.word.isEmpty() && (operands.size() != 1 || !import.key.isEmpty())) {
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(ToolText::tr("ljudora-clips: --word takes the recording "
+                                                     "of one word: give one file, and no --key")));
             return 2;
         }
         return importRecordings(operands, import);

@@ -1,15 +1,17 @@
 #include "PulseCapture.h"
 
+#include "PulseMainloop.h"
+
 #include <algorithm>
 #include <cmath>
-#include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
 namespace ljudora {
 
 namespace {
 
-constexpr pa_usec_t connectTimeout = 3 * PA_USEC_PER_SEC;
+// A server slower than this to let a take start is not answering.
+constexpr pa_usec_t answerTimeout = PA_USEC_PER_SEC;
 // Small fragments keep the meter live; the server holds the rest.
 constexpr pa_usec_t fragment = 20 * PA_USEC_PER_MSEC;
 constexpr int levelEveryFrames = PulseCapture::sampleRate / 25;
@@ -17,49 +19,15 @@ constexpr int levelEveryFrames = PulseCapture::sampleRate / 25;
 const QString noServerMessage = QStringLiteral(
     "Det g\u00e5r inte att spela in: ingen ljudserver svarar. Starta om datorn eller fr\u00e5ga "
     "den som sk\u00f6ter den.");
+const QString notAnsweringMessage =
+    QStringLiteral("Ljudservern svarar inte, s\u00e5 det g\u00e5r inte att spela in. Starta om "
+                   "datorn eller fr\u00e5ga den som sk\u00f6ter den.");
 const QString noInputMessage =
     QStringLiteral("Ingen mikrofon hittades. Anslut en mikrofon eller ett headset och "
                    "f\u00f6rs\u00f6k igen.");
 const QString lostMessage =
     QStringLiteral("Mikrofonen f\u00f6rsvann under inspelningen. Inget sparades. Anslut den och "
                    "f\u00f6rs\u00f6k igen.");
-
-struct MainloopDeleter
-{
-    void operator()(pa_threaded_mainloop* m) const { pa_threaded_mainloop_free(m); }
-};
-struct ContextDeleter
-{
-    void operator()(pa_context* c) const
-    {
-        // Disconnecting reports the state change; nobody is left to hear it.
-        pa_context_set_state_callback(c, nullptr, nullptr);
-        pa_context_disconnect(c);
-        pa_context_unref(c);
-    }
-};
-struct StreamDeleter
-{
-    void operator()(pa_stream* s) const
-    {
-        pa_stream_set_state_callback(s, nullptr, nullptr);
-        pa_stream_set_read_callback(s, nullptr, nullptr);
-        pa_stream_disconnect(s);
-        pa_stream_unref(s);
-    }
-};
-
-class MainloopLock
-{
-public:
-    explicit MainloopLock(pa_threaded_mainloop* m) : m_(m) { pa_threaded_mainloop_lock(m_); }
-    ~MainloopLock() { pa_threaded_mainloop_unlock(m_); }
-    MainloopLock(const MainloopLock&) = delete;
-    MainloopLock& operator=(const MainloopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* m_;
-};
 
 } // namespace
 
@@ -68,12 +36,12 @@ struct CaptureSession
 {
     PulseCapture& owner;
     const unsigned generation;
-    std::unique_ptr<pa_threaded_mainloop, MainloopDeleter> mainloop{pa_threaded_mainloop_new()};
-    std::unique_ptr<pa_context, ContextDeleter> context;
-    std::unique_ptr<pa_stream, StreamDeleter> stream;
+    ThreadedMainloop mainloop{pa_threaded_mainloop_new()};
+    PulseContext context;
+    PulseStream stream;
     pa_time_event* timeout = nullptr;
-    bool timedOut = false;
     bool running = false; // recording, and the stream has not failed
+    bool ended = false;   // failed to start, lost or at the limit: nothing more is said
     std::vector<float> samples;
     float peak = 0;
     int framesSinceLevel = 0;
@@ -82,51 +50,56 @@ struct CaptureSession
 
     ~CaptureSession()
     {
+        if (!mainloop)
+            return;
         // The thread goes first, so nothing calls back while the handles are released.
-        if (mainloop)
-            pa_threaded_mainloop_stop(mainloop.get());
+        pa_threaded_mainloop_stop(mainloop.get());
         if (timeout)
             pa_threaded_mainloop_get_api(mainloop.get())->time_free(timeout);
         stream.reset();
         context.reset();
     }
 
-    void connect()
+    // Only starts: the rest happens on the mainloop's thread.
+    bool begin()
     {
         if (!mainloop)
-            throw CaptureError(noServerMessage);
+            return false;
         context.reset(pa_context_new(pa_threaded_mainloop_get_api(mainloop.get()),
                                      "Ljudora \u2013 egna ljud"));
         if (!context)
-            throw CaptureError(noServerMessage);
+            return false;
         pa_context_set_state_callback(
             context.get(),
             [](pa_context*, void* self) { static_cast<CaptureSession*>(self)->contextChanged(); },
             this);
-        if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            throw CaptureError(noServerMessage);
-
         MainloopLock lock(mainloop.get());
-        if (pa_threaded_mainloop_start(mainloop.get()) < 0)
-            throw CaptureError(noServerMessage);
         timeout = pa_context_rttime_new(
-            context.get(), pa_rtclock_now() + connectTimeout,
+            context.get(), pa_rtclock_now() + answerTimeout,
             [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-                auto* session = static_cast<CaptureSession*>(self);
-                session->timedOut = true;
-                pa_threaded_mainloop_signal(session->mainloop.get(), 0);
+                static_cast<CaptureSession*>(self)->fail(notAnsweringMessage);
             },
             this);
-        while (pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())) || timedOut)
-                throw CaptureError(noServerMessage);
-            pa_threaded_mainloop_wait(mainloop.get());
-        }
+        if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        return pa_threaded_mainloop_start(mainloop.get()) >= 0;
+    }
 
+    void contextChanged()
+    {
+        const pa_context_state_t state = pa_context_get_state(context.get());
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return running ? loseInput() : fail(noServerMessage);
+        if (state == PA_CONTEXT_READY && !stream)
+            openStream();
+    }
+
+    void openStream()
+    {
         const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, PulseCapture::sampleRate, 1};
         stream.reset(pa_stream_new(context.get(), "Inspelning", &format, nullptr));
         if (!stream)
-            throw CaptureError(noInputMessage);
+            return fail(noInputMessage);
         pa_stream_set_state_callback(
             stream.get(),
             [](pa_stream*, void* self) { static_cast<CaptureSession*>(self)->streamChanged(); },
@@ -142,36 +115,40 @@ struct CaptureSession
         const auto flags =
             static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
         if (pa_stream_connect_record(stream.get(), nullptr, &attr, flags) < 0)
-            throw CaptureError(noInputMessage);
-        while (pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
-            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream.get())) || timedOut)
-                throw CaptureError(noInputMessage);
-            pa_threaded_mainloop_wait(mainloop.get());
-        }
-        pa_threaded_mainloop_get_api(mainloop.get())->time_free(timeout);
-        timeout = nullptr;
-        samples.reserve(static_cast<size_t>(owner.maxFrames()));
-        running = true;
-    }
-
-    void contextChanged()
-    {
-        pa_threaded_mainloop_signal(mainloop.get(), 0);
-        if (running && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())))
-            loseInput();
+            fail(noInputMessage);
     }
 
     void streamChanged()
     {
-        pa_threaded_mainloop_signal(mainloop.get(), 0);
-        if (running && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream.get())))
-            loseInput();
+        const pa_stream_state_t state = pa_stream_get_state(stream.get());
+        if (!PA_STREAM_IS_GOOD(state))
+            return running ? loseInput() : fail(noInputMessage);
+        if (state != PA_STREAM_READY || running || ended)
+            return;
+        pa_threaded_mainloop_get_api(mainloop.get())->time_restart(timeout, nullptr);
+        samples.reserve(static_cast<size_t>(owner.maxFrames()));
+        running = true;
+    }
+
+    void end(std::function<void()> what)
+    {
+        if (ended)
+            return;
+        ended = true;
+        running = false;
+        pa_threaded_mainloop_get_api(mainloop.get())->time_restart(timeout, nullptr);
+        owner.post(generation, std::move(what));
+    }
+
+    void fail(const QString& message)
+    {
+        if (!running)
+            end([o = &owner, message] { o->fail(message); });
     }
 
     void loseInput()
     {
-        running = false;
-        owner.post(generation, [o = &owner] { emit o->lost(lostMessage); });
+        end([o = &owner] { emit o->lost(lostMessage); });
     }
 
     void read()
@@ -201,10 +178,8 @@ struct CaptureSession
                 framesSinceLevel = 0;
             }
         }
-        if (samples.size() == static_cast<size_t>(owner.maxFrames())) {
-            running = false;
-            owner.post(generation, [o = &owner] { emit o->limitReached(); });
-        }
+        if (samples.size() == static_cast<size_t>(owner.maxFrames()))
+            end([o = &owner] { emit o->limitReached(); });
     }
 };
 
@@ -218,9 +193,11 @@ PulseCapture::~PulseCapture() = default;
 void PulseCapture::start()
 {
     stop();
-    auto session = std::make_unique<CaptureSession>(*this, ++generation_);
-    session->connect();
-    session_ = std::move(session);
+    session_ = std::make_unique<CaptureSession>(*this, ++generation_);
+    if (!session_->begin()) {
+        const unsigned generation = generation_;
+        post(generation, [this] { fail(noServerMessage); });
+    }
 }
 
 std::vector<float> PulseCapture::stop()
@@ -228,7 +205,7 @@ std::vector<float> PulseCapture::stop()
     if (!session_)
         return {};
     std::vector<float> samples;
-    {
+    if (session_->mainloop) {
         MainloopLock lock(session_->mainloop.get());
         session_->running = false;
         samples = std::move(session_->samples);
@@ -236,6 +213,12 @@ std::vector<float> PulseCapture::stop()
     session_.reset();
     ++generation_; // what the old take still posts is dropped
     return samples;
+}
+
+void PulseCapture::fail(const QString& message)
+{
+    stop();
+    emit failedToStart(message);
 }
 
 void PulseCapture::post(unsigned generation, std::function<void()> what)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Error.h"
-
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -9,16 +7,10 @@
 
 namespace ljudora {
 
-// Capture could not start: no sound server, or no input to record from.
-class CaptureError : public Error
-{
-public:
-    using Error::Error;
-};
-
 // Records mono samples from the system's default input through PulseAudio (or PipeWire
-// speaking its protocol). One connection per take, on PulseAudio's own thread; the level
-// and a lost input arrive as signals on the thread that owns this object.
+// speaking its protocol). One connection per take, made and run on libpulse's own thread, so
+// a server that does not answer never holds up the window; whether the take could start, the
+// level and a lost input arrive as signals on the thread that owns this object.
 class PulseCapture : public QObject
 {
     Q_OBJECT
@@ -30,8 +22,8 @@ public:
     explicit PulseCapture(double maxSeconds, QObject* parent = nullptr);
     ~PulseCapture() override;
 
-    // Connects and starts recording; throws CaptureError with a plain message when there is
-    // no server or no input.
+    // Starts connecting and recording at once; failedToStart() comes instead when there is no
+    // server, no input, or the server does not answer within a second.
     void start();
     // Ends the take and hands over what was recorded. Nothing when no take is running.
     std::vector<float> stop();
@@ -39,6 +31,8 @@ public:
     int maxFrames() const { return maxFrames_; }
 
 signals:
+    // The take could not start (a plain message); the capture is no longer active.
+    void failedToStart(const QString& message);
     // Peak of the last few tens of milliseconds, 0..1.
     void levelChanged(float peak);
     // The take reached its length limit; recording has stopped, stop() hands it over.
@@ -49,6 +43,7 @@ signals:
 private:
     friend struct CaptureSession;
     void post(unsigned generation, std::function<void()> what);
+    void fail(const QString& message);
 
     int maxFrames_;
     unsigned generation_ = 0;

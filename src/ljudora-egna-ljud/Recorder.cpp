@@ -44,6 +44,7 @@ Recorder::Recorder(RecorderOptions options, QObject* parent)
     clips::removeStrayTemporaries(QFile::encodeName(recordings_.folder()).toStdString());
     connect(capture_, &PulseCapture::levelChanged, this, &Recorder::levelChanged);
     connect(capture_, &PulseCapture::lost, this, &Recorder::inputLost);
+    connect(capture_, &PulseCapture::failedToStart, this, &Recorder::captureFailed);
     connect(capture_, &PulseCapture::limitReached, this, &Recorder::limitReached);
     connect(&processing_, &QFutureWatcher<Outcome>::finished, this, &Recorder::takeProcessed);
 }
@@ -145,13 +146,7 @@ void Recorder::startTake(bool clickMode)
     stopPlayers();
     take_.reset();
     clickMode_ = clickMode;
-    try {
-        capture_->start();
-    } catch (const CaptureError& e) {
-        setState(State::Idle);
-        say(Problem::NoInput, QString::fromStdString(e.message()));
-        return;
-    }
+    capture_->start();
     setState(State::Recording);
     say(Problem::None, recordingMessage());
 }
@@ -271,6 +266,14 @@ void Recorder::inputLost(const QString& message)
     capture_->stop();
     setState(State::Idle);
     say(Problem::InputLost, message);
+}
+
+void Recorder::captureFailed(const QString& message)
+{
+    if (state_ != State::Recording)
+        return;
+    setState(State::Idle);
+    say(Problem::NoInput, message);
 }
 
 void Recorder::limitReached()

@@ -120,6 +120,7 @@ private:
     void finishTake();
     void takeProcessed();
     void inputLost(const QString& message);
+    void captureFailed(const QString& message);
     void limitReached();
     void setState(State state);
     void say(Problem problem, const QString& message);

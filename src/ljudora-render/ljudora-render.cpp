@@ -6,6 +6,7 @@
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "TalkPass.h"
+#include "WholeWord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,14 +21,19 @@ using namespace ljudora;
 
 namespace {
 
-// Passes everything to the real player and notes the key of every clip asked for.
-class KeyNotingPlayer final : public MediaPlayer
+// Passes everything to the real player and notes the key of every clip asked for; with
+// `wholeWord`, the text of each pass follows its letters as a whole word.
+class KeyNotingPlayer final : public MediaPlayer, private Controls
 {
 public:
-    explicit KeyNotingPlayer(ClipPlayer& player) : player_(player) {}
+    KeyNotingPlayer(ClipPlayer& player, bool wholeWord, QString ownWordFolder)
+        : player_(player), wholeWord_(wholeWord), ownWordFolder_(std::move(ownWordFolder))
+    {
+    }
 
     Playlist& currentPlaylist() override { return player_.currentPlaylist(); }
-    Controls& controls() override { return player_.controls(); }
+    Controls& controls() override { return *this; }
+    QString text; // of the pass
     MediaItemPtr newMedia(const std::u16string& readerPath) override
     {
         const QString path = toQString(readerPath);
@@ -45,7 +51,21 @@ public:
     std::vector<std::pair<QString, MediaItemPtr>> items; // of the text being sounded out
 
 private:
+    void play() override
+    {
+        if (wholeWord_ && !text.trimmed().isEmpty()) {
+            MediaItemPtr word = player_.newMadeMedia(WholeWord::clipPath(text),
+                                                     WholeWord::maker(text, ownWordFolder_));
+            player_.appendAfterPause(word, WholeWord::pause);
+            keys.append(WholeWord::clipPath(text).chopped(4));
+            items.emplace_back(keys.last(), word);
+        }
+        player_.controls().play();
+    }
+
     ClipPlayer& player_;
+    bool wholeWord_;
+    QString ownWordFolder_;
 };
 
 void printLine(const QString& line)
@@ -94,13 +114,17 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("ljudora-render"));
 
     // Swedish, as the program's other texts.
-    const char* const helpText = R"(Användning: ljudora-render --out FIL.wav [--clips MAPP] TEXT...
+    const char* const helpText =
+        R"(Användning: ljudora-render --out FIL.wav [--clips MAPP] [--paus MS] [--hela-ordet] TEXT...
 
 Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
 skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
 
   --out FIL.wav   WAV-filen att skriva
   --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
+  --paus MS       tystnad mellan ljuden i en TEXT, i millisekunder (0 till 2000; utan den: 0)
+  --hela-ordet    säger hela TEXT efter dess ljud, efter 300 ms (egen inspelning i
+                  ord/ bredvid bokstäver/, annars talsyntes)
   -h, --help      visar den här hjälpen
   --version       visar vilken version av Ljudora det är
 )";
@@ -109,7 +133,10 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
     const QCommandLineOption versionOption(QStringLiteral("version"));
     const QCommandLineOption clipsOption(QStringLiteral("clips"), {}, QStringLiteral("MAPP"));
     const QCommandLineOption outOption(QStringLiteral("out"), {}, QStringLiteral("FIL.wav"));
-    parser.addOptions({helpOption, versionOption, clipsOption, outOption});
+    const QCommandLineOption pauseOption(QStringLiteral("paus"), {}, QStringLiteral("MS"));
+    const QCommandLineOption wholeWordOption(QStringLiteral("hela-ordet"));
+    parser.addOptions(
+        {helpOption, versionOption, clipsOption, outOption, pauseOption, wholeWordOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "ljudora-render: %s\n\n%s", qUtf8Printable(parser.errorText()),
                      helpText);
@@ -127,6 +154,13 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
         std::fputs(helpText, stderr);
         return 2;
     }
+    bool pauseRead = true;
+    const int pauseMs = parser.isSet(pauseOption) ? parser.value(pauseOption).toInt(&pauseRead) : 0;
+    if (!pauseRead || pauseMs < 0 || pauseMs > 2000) {
+        std::fprintf(stderr, "ljudora-render: --paus %s: inte ett antal millisekunder 0-2000\n\n%s",
+                     qUtf8Printable(parser.value(pauseOption)), helpText);
+        return 2;
+    }
 
     // A closed pipe is a failed write to report, not a signal that ends us unheard.
     std::signal(SIGPIPE, SIG_IGN);
@@ -141,9 +175,11 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
     try {
         ClipFolder folder =
             parser.isSet(clipsOption) ? ClipFolder(parser.value(clipsOption)) : ClipFolder();
+        const QString ownWordFolder = WholeWord::ownFolderOf(folder);
         ClipPlayer player(PlayerSettings{}, OutputTarget::wavFile(parser.value(outOption)),
                           std::move(folder));
-        KeyNotingPlayer noting(player);
+        player.setPauseBetweenSounds(std::chrono::milliseconds(pauseMs));
+        KeyNotingPlayer noting(player, parser.isSet(wholeWordOption), ownWordFolder);
         PlainTalkState state;
         PlainTextBox box;
         TalkPass pass(state.cells(), box, noting);
@@ -152,6 +188,7 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
         for (const QString& text : parser.positionalArguments()) {
             noting.keys.clear();
             noting.items.clear();
+            noting.text = text;
             box.setText(toReaderText(text));
             pass.run();
             printLine(noting.keys.join(QLatin1Char(' ')));

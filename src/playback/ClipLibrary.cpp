@@ -54,6 +54,13 @@ ClipEntryPtr ClipLibrary::entryFor(const QString& clipPath)
     return resolved.entry;
 }
 
+ClipEntryPtr ClipLibrary::madeEntry(const QString& name, DecodeWorker::Maker make)
+{
+    auto clip = std::make_shared<DecodedClip>();
+    worker_.make(std::move(make), clip, name);
+    return keep(std::make_shared<ClipEntry>(name, clip));
+}
+
 ClipEntryPtr ClipLibrary::resolve(const QString& clipPath, Resolved& resolved)
 {
     const ClipEntryPtr& last = resolved.entry;

@@ -37,6 +37,8 @@ public:
     // Never throws for a bad clip and never blocks on decoding: the entry may still be
     // decoding, and says why it cannot be played when that is so.
     ClipEntryPtr entryFor(const QString& clipPath);
+    // An entry whose audio `make` makes on the decoding thread, in turn with the files.
+    ClipEntryPtr madeEntry(const QString& name, DecodeWorker::Maker make);
     // Whether `entry` was made here (and so lives as long as this library).
     bool owns(const ClipEntry& entry) const;
     // Until every clip asked for so far is decoded. False on timeout.

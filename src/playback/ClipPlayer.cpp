@@ -40,16 +40,28 @@ MediaItemPtr ClipPlayer::newMedia(const QString& path)
     return library_.entryFor(path);
 }
 
+MediaItemPtr ClipPlayer::newMadeMedia(const QString& name, DecodeWorker::Maker make)
+{
+    return library_.madeEntry(name, std::move(make));
+}
+
 void ClipPlayer::appendItem(const MediaItemPtr& item)
+{
+    appendAfterPause(item, pause_);
+}
+
+void ClipPlayer::appendAfterPause(const MediaItemPtr& item, std::chrono::milliseconds pause)
 {
     auto entry = std::dynamic_pointer_cast<const ClipEntry>(item);
     if (!entry || !library_.owns(*entry))
         throw PlayerError(QStringLiteral("appendItem: not an item of this player"));
-    queue_.append(std::move(entry));
+    queue_.append(std::move(entry), pressOpen_ ? size_t(pause.count()) * outputRate / 1000 : 0);
+    pressOpen_ = true;
 }
 
 void ClipPlayer::clear()
 {
+    pressOpen_ = false;
     library_.lookAgain();
     queue_.clear();
     output_->wake();
@@ -57,26 +69,18 @@ void ClipPlayer::clear()
 
 void ClipPlayer::play()
 {
+    pressOpen_ = false;
     library_.lookAgain();
     queue_.play();
-    wakeWhenDecoded_ = true;
-    wakeOutputOnceClipReady();
+    output_->wake();
 }
 
 void ClipPlayer::clipDecoded()
 {
-    wakeOutputOnceClipReady();
-    statusMayHaveChanged(); // the playlist's length counts the clip from now on
-}
-
-void ClipPlayer::wakeOutputOnceClipReady()
-{
-    // Runs on the window's thread from play() and on the decoding thread after each clip; the
-    // flag is set before the first look, so one of the two always sees the clip ready.
-    if (!wakeWhenDecoded_ || queue_.nextClipPending())
-        return;
-    if (wakeWhenDecoded_.exchange(false) && output_)
+    // The output may be waiting for this clip.
+    if (output_ && queue_.active() && !queue_.nextClipPending())
         output_->wake();
+    statusMayHaveChanged(); // the playlist's length counts the clip from now on
 }
 
 void ClipPlayer::playOrReplayFrom(int first)
@@ -124,13 +128,7 @@ void ClipPlayer::applyGains()
 
 bool ClipPlayer::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    // An output not yet woken for a clip still decoding is idle, but the clip is to come.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (wakeWhenDecoded_ && !library_.waitUntilDecoded(timeout))
-        return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return output_->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
+    return output_->waitUntilIdle(timeout);
 }
 
 bool ClipPlayer::waitUntilDecoded(std::chrono::milliseconds timeout)

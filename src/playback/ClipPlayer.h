@@ -38,6 +38,13 @@ public:
     Playlist& currentPlaylist() override { return *this; }
     MediaItemPtr newMedia(const std::u16string& path) override;
     MediaItemPtr newMedia(const QString& path);
+    // An item whose audio `make` makes on the decoding thread (the whole word), named `name`.
+    MediaItemPtr newMadeMedia(const QString& name, DecodeWorker::Maker make);
+    // Silence between two clips of one press (items appended with no play() between them),
+    // heard as the end of the clip before. None at first.
+    void setPauseBetweenSounds(std::chrono::milliseconds pause) { pause_ = pause; }
+    // Appends `item` to the press after `pause` instead.
+    void appendAfterPause(const MediaItemPtr& item, std::chrono::milliseconds pause);
     Controls& controls() override { return *this; }
 
     PlaybackStatus status() const { return queue_.status(); }
@@ -97,7 +104,6 @@ private:
     void applyGains();
     // On the decoding thread, after each clip.
     void clipDecoded();
-    void wakeOutputOnceClipReady();
     // Any thread: asks for one publishStatus on the player's thread.
     void statusMayHaveChanged();
     void publishStatus();
@@ -107,10 +113,9 @@ private:
     ClipLibrary library_; // before the queue: it owns the entries the queue points to
     PlaybackQueue queue_;
     std::unique_ptr<AudioOutput> output_;
-    // play() came while its first clip was still decoding: the output starts once it is
-    // decoded, rather than with a buffer of silence in front of the first letter.
-    std::atomic<bool> wakeWhenDecoded_{false};
     std::atomic<bool> publishPending_{false};
+    std::chrono::milliseconds pause_{0};
+    bool pressOpen_ = false; // items appended since the last play() or clear
     QTimer positionTimer_;
     PlaybackStatus published_;
     int publishedItem_ = -1;

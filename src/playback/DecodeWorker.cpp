@@ -51,6 +51,11 @@ void DecodeWorker::decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QStr
            std::move(fallback)});
 }
 
+void DecodeWorker::make(Maker make, std::shared_ptr<DecodedClip> into, QString clipPath)
+{
+    queue({{}, std::move(into), clipPath, clipPath, std::nullopt, std::move(make)});
+}
+
 void DecodeWorker::queue(Job job)
 {
     {
@@ -91,7 +96,7 @@ void DecodeWorker::run()
         busy_ = true;
         lock.unlock();
 
-        auto [audio, problem] = decodeFile(job.file);
+        auto [audio, problem] = job.make ? job.make() : decodeFile(job.file);
         ClipFolder::OwnProblem passedOver;
         QString decodedWhere = job.where;
         const QString key = messageText(PlaybackStatus::keyName(job.clipPath));

@@ -38,6 +38,9 @@ public:
     // `clipPath` and `where` (the file's real path) name the clip in messages.
     void decode(UniqueFd file, std::shared_ptr<DecodedClip> into, QString clipPath, QString where,
                 std::optional<Fallback> fallback = std::nullopt);
+    // Audio made by `make` instead of decoded, in turn: the audio, or none and why not.
+    using Maker = std::function<std::pair<std::shared_ptr<const ClipAudio>, QString>()>;
+    void make(Maker make, std::shared_ptr<DecodedClip> into, QString clipPath);
     // Until every file handed in so far is decoded. False on timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
 
@@ -49,6 +52,7 @@ private:
         QString clipPath;
         QString where;
         std::optional<Fallback> fallback;
+        Maker make = {};
     };
     void queue(Job job);
     void run();

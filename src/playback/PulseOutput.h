@@ -1,20 +1,23 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "PulseMainloop.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-struct pa_mainloop;
+#include <chrono>
+#include <vector>
 
 namespace ljudora {
 
-// Plays the queue through the desktop's sound server. One thread owns the connection and a
-// stream that stays open between passes, corked while there is nothing to play, so play()
-// reaches the server without opening anything. When the server is gone the program goes on
-// without sound and connects again by itself.
+// Plays the queue through the desktop's sound server, on libpulse's own thread. The stream
+// stays open between passes and is corked after a while with nothing to play. When the server
+// is gone the program goes on without sound and connects again by itself.
+//
+// How a cut is heard: the server is never given more than 40 ms ahead of the ear, and what it
+// was given is never taken back. A command acts at the next frame the queue renders, so a
+// clear, stop or pause is heard within those 40 ms plus its 5 ms fade, and nothing the server
+// does late can cut a fade short. Only clips are written: after a pass the stream runs dry,
+// and play() writes into it at once. A stream that ran dry drops up to its sink's latency and
+// a few milliseconds of what comes next, so a pass starting then gets that much silence first.
 class PulseOutput final : public AudioOutput
 {
 public:
@@ -25,19 +28,37 @@ public:
     bool waitUntilIdle(std::chrono::milliseconds timeout) override;
 
 private:
-    friend struct PulseSession;
-    void run();
-    void sleepBeforeRetry();
+    using Clock = std::chrono::steady_clock;
+
+    void connect();
+    void contextChanged();
+    void streamChanged();
+    void lose();
+    void retry();
+    void fill();
+    void tick();
+    void requestTiming();
+    void setCorked(bool corked);
     void dropQueued();
+    Clock::duration sinkLatency() const;
 
     PlaybackQueue& queue_;
-    std::atomic<bool> quit_{false};
-    std::atomic<bool> wakePending_{false};
-
-    std::mutex mutex_;
-    std::condition_variable retry_;
-    pa_mainloop* mainloop_ = nullptr; // guarded by mutex_, for wakeups from other threads
-    std::thread thread_;
+    ThreadedMainloop mainloop_{pa_threaded_mainloop_new()};
+    // The rest is guarded by the mainloop's lock.
+    PulseContext context_;
+    PulseStream stream_;
+    pa_time_event* retryTimer_ = nullptr; // connect timeout, or the next attempt
+    pa_time_event* tickTimer_ = nullptr;  // while uncorked
+    bool connecting_ = false;
+    bool ready_ = false;
+    bool corked_ = true;
+    bool underflowed_ = true;
+    bool mayRunDry_ = true;           // the last write ended a pass, or the next clip was not ready
+    Clock::time_point bufferEmptyAt_; // when the server will have taken all it was given
+    bool timingPending_ = false;
+    bool unanswered_ = false;
+    Clock::time_point timingAsked_;
+    std::vector<float> scratch_;
 };
 
 } // namespace ljudora

@@ -204,12 +204,25 @@
         <translation>De tidigare inspelningarna är borttagna.</translation>
     </message>
     <message>
+        <source>%1 is no word: letters only</source>
+        <translation>%1 är inget ord: bara bokstäver</translation>
+    </message>
+    <message>
+        <source>the earlier recording of %1 is kept as %2</source>
+        <translation>den tidigare inspelningen av %1 är sparad som %2</translation>
+    </message>
+    <message>
+        <source>ljudora-clips: --word takes the recording of one word: give one file, and no --key</source>
+        <translation>ljudora-clips: --word tar inspelningen av ett ord: ange bara en fil, och ingen --key</translation>
+    </message>
+    <message>
         <source>the earlier %1 is kept: ljudora-clips restore %1 brings it back</source>
         <translation>det tidigare ljudet för %1 är sparat: ljudora-clips restore %1 tar tillbaka det</translation>
     </message>
     <message>
         <source>Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
+  ljudora-clips import [--into DIR] --word WORD [--accept-damaged] FILE
   ljudora-clips check [DIR]
   ljudora-clips history [--into DIR] [KEY...]
   ljudora-clips restore [--into DIR] KEY [N]
@@ -225,6 +238,9 @@ import  Makes each sound file an own sound of Ljudora. The file&apos;s name with
         after a key is refused; the other files still go in. A sudden pop is lowered.
         The pause (mellanslag) may be silent.
         --key KEY: the file (one only) becomes the sound of KEY, whatever its name.
+        --word WORD: the file (one only) becomes the whole word, said after its
+        sounds when the teacher has chosen so: DIR/ord/WORD.mp3 (letters only, in
+        lower case); the recording it replaces is kept in DIR/tidigare-ord/.
         --accept-damaged: a file that ends early is taken as far as it goes.
 check   Shows for every key which sound is heard (own, working directory or shipped)
         and any problem with it. Exits 0 only when every key plays.
@@ -241,6 +257,7 @@ DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usua
 </source>
         <translation>Användning:
   ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
+  ljudora-clips import [--into MAPP] --word ORD [--accept-damaged] FIL
   ljudora-clips check [MAPP]
   ljudora-clips history [--into MAPP] [TANGENT...]
   ljudora-clips restore [--into MAPP] TANGENT [N]
@@ -258,6 +275,9 @@ import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan än
         (mellanslag) får vara tyst.
         --key TANGENT: filen (bara en) blir ljudet för TANGENT, vad den än heter:
           ljudora-clips import --key m &quot;Inspelning 3.wav&quot;
+        --word ORD: filen (bara en) blir hela ordet, som sägs efter ljuden när
+        läraren har valt det: MAPP/ord/ORD.mp3 (bara bokstäver, med små
+        bokstäver); inspelningen den ersätter sparas i MAPP/tidigare-ord/.
         --accept-damaged: en fil som tar slut för tidigt tas med så långt den räcker.
 check   Visar för varje tangent vilket ljud som hörs (eget, arbetsmappens eller
         medföljande) och vad som är fel med det. Slutstatus 0

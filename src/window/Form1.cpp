@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "BeforePlay.h"
 #include "DefaultButton.h"
 #include "Error.h"
 #include "Label.h"
@@ -7,6 +8,7 @@
 #include "PlayerStrip.h"
 #include "Twips.h"
 #include "TypingReachesTextBox.h"
+#include "WholeWord.h"
 #include "WindowAccessible.h"
 
 #include <QAbstractButton>
@@ -90,7 +92,7 @@ Label* makeLabel(QWidget* parent, const char* name, const QString& caption,
 } // namespace
 
 Form1::Form1(Form1Options options, QWidget* parent)
-    : QWidget(parent),
+    : QWidget(parent), ownWordFolder_(WholeWord::ownFolderOf(options.clips)),
       player_(std::make_unique<ClipPlayer>(std::move(options.playerSettings), options.output,
                                            std::move(options.clips))),
       wrappedPlayer_(options.wrapPlayer ? options.wrapPlayer(*player_) : nullptr),
@@ -166,7 +168,8 @@ Form1::Form1(Form1Options options, QWidget* parent)
     new TypingReachesTextBox(*this, *Text1);
 
     textBox_ = std::make_unique<LineEditTextBox>(*Text1);
-    talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *paperMap_);
+    beforePlay_ = std::make_unique<BeforePlay>(*paperMap_, [this] { queueWholeWord(); });
+    talkPass_ = std::make_unique<TalkPass>(cells_->state(), *textBox_, *beforePlay_);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -323,10 +326,6 @@ void Form1::showStatus(PlaybackStatus status)
     WindowsMediaPlayer1->showStatus(status);
 }
 
-void Form1::setPauseBetweenSounds(std::chrono::milliseconds) {}
-
-void Form1::setSayWholeWord(bool) {}
-
 QList<QWidget*> Form1::controlsInView() const
 {
     return {Text1, play, Command1, Label5, WindowsMediaPlayer1};
@@ -347,6 +346,27 @@ void Form1::play_Click()
     });
     paperMap_->beginPass();
     talkPass_->run();
+}
+
+void Form1::setPauseBetweenSounds(std::chrono::milliseconds pause)
+{
+    player_->setPauseBetweenSounds(pause);
+}
+
+void Form1::setSayWholeWord(bool on)
+{
+    sayWholeWord_ = on;
+}
+
+void Form1::queueWholeWord()
+{
+    const QString text = paperMap_->textOfPass();
+    if (!sayWholeWord_ || text.trimmed().isEmpty())
+        return;
+    const MediaItemPtr word =
+        player_->newMadeMedia(WholeWord::clipPath(text), WholeWord::maker(text, ownWordFolder_));
+    player_->appendAfterPause(word, WholeWord::pause);
+    paperMap_->noteWholePassItem();
 }
 
 void Form1::Command1_Click()

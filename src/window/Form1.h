@@ -65,7 +65,8 @@ public:
 
     // The teacher's pace: silence between the sounds of one word.
     void setPauseBetweenSounds(std::chrono::milliseconds pause);
-    // The teacher's choice to hear the whole word after its sounds.
+    // After the sounds of a press, a pause and then the whole text said as one word, all of
+    // its characters highlighted on the paper while it sounds.
     void setSayWholeWord(bool on);
 
     // The teacher's size for the whole window: every place and font times `factor`.
@@ -77,6 +78,7 @@ public:
     void setShowWordStarts(bool on);
 
     ClipPlayer& player() { return *player_; }
+
     // What a user can see, in reading order: what a screen reader is shown.
     QList<QWidget*> controlsInView() const;
 
@@ -90,6 +92,7 @@ private:
     void applySize();
     void showWordStarts();
     void play_Click();
+    void queueWholeWord();
     void Command1_Click();
     void Timer1_Timer();
     // The timer's tick through the event boundary; also run once a held button is released.
@@ -100,6 +103,7 @@ private:
     // Runs one event handler; an error it throws is shown, and the program goes on.
     void guarded(const std::function<void()>& handler, bool isTalkPass);
 
+    QString ownWordFolder_; // where the teacher's own word recordings are (before the player)
     std::unique_ptr<ClipPlayer> player_;
     std::unique_ptr<MediaPlayer> wrappedPlayer_;
     MediaPlayer* operations_;
@@ -118,7 +122,10 @@ private:
     QString paperFamily_;
     bool showWordStarts_ = false;
     QList<qsizetype> wordStarts_; // paper characters where a press began, after the first
+    // Between the talk pass and the paper map: the whole word joins the pass before it plays.
+    std::unique_ptr<MediaPlayer> beforePlay_;
     std::unique_ptr<TalkPass> talkPass_;
+    bool sayWholeWord_ = false;
     // A tick that fell due while a button was held, waiting for its release.
     QMetaObject::Connection focusAfterRelease_;
 };

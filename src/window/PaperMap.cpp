@@ -4,8 +4,14 @@ namespace ljudora {
 
 void PaperMap::beginPass()
 {
-    written_ = paper_.caption().size();
+    written_ = passStart_ = paper_.caption().size();
     passFirst_ = static_cast<int>(ranges_.size());
+}
+
+void PaperMap::noteWholePassItem()
+{
+    written_ = paper_.caption().size();
+    ranges_.push_back({passStart_, written_ - passStart_});
 }
 
 Label::Range PaperMap::rangeOf(int index) const
@@ -41,7 +47,7 @@ void PaperMap::clear()
 {
     playlist_->clear();
     ranges_.clear();
-    written_ = 0;
+    written_ = passStart_ = 0;
     passFirst_ = -1;
     lastPassFirst_ = -1;
 }

@@ -23,6 +23,11 @@ public:
     // Those characters as text, widened to whole code points: a character past U+FFFF is
     // read as two halves, one item each, and either half stands for the whole.
     QString wholeTextOf(int index) const;
+    // What the current pass has written onto the paper so far.
+    QString textOfPass() const { return paper_.caption().mid(passStart_); }
+    // An item appended to the player directly, not through here, that sounds all of that
+    // text: the whole word after its letters.
+    void noteWholePassItem();
     // The first item queued by the last pass that queued any, or -1.
     int firstItemOfLastPass() const { return lastPassFirst_; }
 
@@ -41,6 +46,8 @@ private:
     qsizetype written_ = 0; // paper characters already given to an item
     int passFirst_ = -1;    // index the current pass's first item will have
     int lastPassFirst_ = -1;
+    // Where the current pass began writing.
+    qsizetype passStart_ = 0;
 };
 
 } // namespace ljudora
