@@ -21,7 +21,6 @@
 // every thread at normal priority, not only from the player's.
 
 #include "ClipPlayer.h"
-#include "ThreadPriority.h"
 #include "fixtures/BusyMachine.h"
 #include "fixtures/ClipDir.h"
 #include "fixtures/MonitorCapture.h"
@@ -385,7 +384,6 @@ int dropouts(const MonitorCapture& capture, int seconds, int pass)
     for (const auto& [where, length] : runs)
         longest = std::max(longest, length);
     const auto differs = firstDifference(recorded, expected, *at);
-    std::printf("output_thread %s=1\n", qPrintable(lastGrantedPriority().replace(' ', '_')));
     std::printf("dropouts pass=%d seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d "
                 "probe_late_over_10ms=%zu\n",
                 pass, seconds, runs.size(), longest * 1000.0 / rate, differs ? 0 : 1,
