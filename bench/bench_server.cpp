@@ -384,9 +384,9 @@ int dropouts(const MonitorCapture& capture, int seconds, int pass)
     for (const auto& [where, length] : runs)
         longest = std::max(longest, length);
     const auto differs = firstDifference(recorded, expected, *at);
-    std::printf("dropouts pass=%d seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d "
-                "probe_late_over_10ms=%zu\n",
-                pass, seconds, runs.size(), longest * 1000.0 / rate, differs ? 0 : 1,
+    std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
+                runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
+    std::printf("  pass %d: the probe thread woke over 10 ms late %zu times\n", pass,
                 probe.countOver(10));
     for (const auto& [where, length] : runs) {
         const auto heardAt = capture.timeOf(where);
