@@ -1,13 +1,24 @@
-// The player as heard at a sound server: a private PulseAudio with a null sink whose monitor is
-// recorded with a 10 ms latency (warmed for over 2 s first), compared sample for sample with
-// the offline render of the same playlist.
-//   bench_server timing     first-clip loss over 20 passes (BENCH_PASSES) each after a fresh
-//                           start, a clear, a run-out and an idle spell; play -> first sample;
-//                           300 cuts (BENCH_CUTS), half the first of a fresh stream: clicks and
-//                           cut -> silence (medians, 99th percentile), each against its goal
-//   bench_server dropouts   a 60 s pass (240 clips) while 3 busy loops per usable core and a
-//                           disk writer run; silent runs over 2 ms and where the audio first
-//                           differs from the render
+// The player as heard at a sound server: a private PulseAudio (or the server named by
+// LJUDORA_SOUND_SERVER, tools/with-pipewire) with a null sink whose monitor is recorded with a
+// 10 ms latency (warmed for over 2 s first), compared sample for sample with the offline render
+// of the same playlist.
+//   bench_server goals      everything below while the machine is loaded as a busy school
+//                           laptop is: 4 busy loops per usable core, a disk writer and a process
+//                           holding 2 GB it keeps touching (run it as taskset -c 0,1
+//                           bench_server goals); then each goal with its figure, "met" or
+//                           "MISSED"
+//   bench_server timing     the same figures but holes, on the machine as it is: first-clip loss
+//                           over 20 passes (BENCH_PASSES) each after a fresh start, a clear, a
+//                           run-out and an idle spell; play -> first sample; 300 cuts
+//                           (BENCH_CUTS), a third each clear, stop and pause, half the first of a
+//                           fresh stream: clicks and cut -> silence (medians, 99th percentile)
+//   bench_server dropouts [SECONDS]
+//                           one pass of SECONDS (60) of 250 ms clips under the goals' load:
+//                           silent runs over 2 ms and where the audio first differs from the
+//                           render; goals runs three (BENCH_DROPOUT_PASSES) of BENCH_SECONDS
+// A hole is printed with how late a probe thread of this process (normal priority, waking every
+// millisecond) was in the 100 ms before it: late there too means the cores were taken from
+// every thread at normal priority, not only from the player's.
 
 #include "ClipPlayer.h"
 #include "fixtures/BusyMachine.h"
@@ -18,8 +29,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -144,14 +158,18 @@ CutHeard cutToSilence(const MonitorCapture& capture, ClipPlayer& player, Cut cut
     return {ms(capture.timeOf(end) - at), largestStep(recorded, lookFrom, end + 2) > 0.05f};
 }
 
-int timing()
+// The goals' load: a busy school laptop.
+std::unique_ptr<BusyMachine> goalLoad()
 {
-    PrivateSoundServer server;
-    if (!server.start())
-        return 1;
-    MonitorCapture capture;
-    if (!capture.waitUntilSteady())
-        return 1;
+    auto load = std::make_unique<BusyMachine>(4, 2048);
+    std::printf("load busy_loops=%d disk_writers=1 touched_mb=2048\n", load->busyLoops());
+    std::fflush(stdout);
+    std::this_thread::sleep_for(1s);
+    return load;
+}
+
+void timing(const MonitorCapture& capture)
+{
     ClipDir clips;
     clips.addMp3("a", loudStart(440, 4410));
     clips.addMp3("long", loudStart(330, rate * 3));
@@ -274,18 +292,60 @@ int timing()
     std::printf("goal first_clip_samples_lost: %lld (goal 0) %s\n", lostWorst, met(lostWorst == 0));
     std::printf("goal enter_to_first_sample_median_ms: %.1f (goal <= 15) %s\n", median(startMs),
                 met(median(startMs) >= 0 && median(startMs) <= 15));
-    return 0;
+    std::fflush(stdout);
 }
 
-int dropouts(int seconds)
+// Wakes every millisecond and notes each wake-up more than 2 ms late, with its time.
+class LatenessProbe
 {
-    PrivateSoundServer server;
-    if (!server.start())
-        return 1;
-    MonitorCapture capture;
-    if (!capture.waitUntilSteady())
-        return 1;
+public:
+    LatenessProbe() : thread_([this] { run(); }) {}
+    ~LatenessProbe()
+    {
+        quit_ = true;
+        thread_.join();
+    }
+    // The latest wake-up in [from, to], in ms (0 when none was over 2 ms late).
+    double worstBetween(Clock::time_point from, Clock::time_point to) const
+    {
+        std::lock_guard lock(mutex_);
+        double worst = 0;
+        for (const auto& [at, lateMs] : late_)
+            if (at >= from && at <= to)
+                worst = std::max(worst, lateMs);
+        return worst;
+    }
+    size_t countOver(double lateMs) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count_if(late_.begin(), late_.end(),
+                                                 [&](const auto& l) { return l.second > lateMs; }));
+    }
 
+private:
+    void run()
+    {
+        while (!quit_) {
+            const auto due = Clock::now() + 1ms;
+            std::this_thread::sleep_until(due);
+            const double late = ms(Clock::now() - due);
+            if (late > 2) {
+                std::lock_guard lock(mutex_);
+                late_.emplace_back(due, late);
+            }
+        }
+    }
+
+    std::atomic<bool> quit_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, double>> late_;
+    std::thread thread_;
+};
+
+// One pass of `seconds` of 250 ms clips; the number of holes over 2 ms, or -1 when the pass
+// was not found in the recording.
+int dropouts(const MonitorCapture& capture, int seconds, int pass)
+{
     // A continuous tone cut into 250 ms clips: nothing in the render is silent.
     ClipDir clips;
     QStringList keys;
@@ -300,10 +360,8 @@ int dropouts(int seconds)
     waitForOutput(player);
     std::this_thread::sleep_for(300ms);
     Clock::time_point start;
+    LatenessProbe probe;
     {
-        BusyMachine load(3);
-        std::printf("load busy_loops=%d disk_writers=1\n", load.busyLoops());
-        std::this_thread::sleep_for(500ms);
         queue(player, keys);
         // BENCH_PREDECODED: every clip decoded before play, so a hole is the output's alone.
         if (qEnvironmentVariableIsSet("BENCH_PREDECODED"))
@@ -318,8 +376,8 @@ int dropouts(int seconds)
     const size_t from = capture.indexAt(start);
     const auto at = locate(recorded, expected, from, from + rate);
     if (!at) {
-        std::printf("dropouts pass_found=0\n");
-        return 1;
+        std::printf("dropouts pass=%d pass_found=0\n", pass);
+        return -1;
     }
     const auto runs = silentRuns(recorded, *at, *at + expected.size(), rate / 500);
     size_t longest = 0;
@@ -328,14 +386,24 @@ int dropouts(int seconds)
     const auto differs = firstDifference(recorded, expected, *at);
     std::printf("dropouts seconds=%d holes=%zu longest_ms=%.1f sample_exact=%d\n", seconds,
                 runs.size(), longest * 1000.0 / rate, differs ? 0 : 1);
-    std::printf("goal holes_over_2ms: %zu in %d s (goal 0) %s\n", runs.size(), seconds,
-                met(runs.empty()));
-    for (const auto& [where, length] : runs)
-        std::printf("  hole at %.3f s, %.1f ms\n", (where - *at) / double(rate),
-                    length * 1000.0 / rate);
+    std::printf("  pass %d: the probe thread woke over 10 ms late %zu times\n", pass,
+                probe.countOver(10));
+    for (const auto& [where, length] : runs) {
+        const auto heardAt = capture.timeOf(where);
+        std::printf("  hole at %.3f s, %.1f ms; probe thread late up to %.1f ms in the 100 ms "
+                    "before\n",
+                    (where - *at) / double(rate), length * 1000.0 / rate,
+                    probe.worstBetween(heardAt - 100ms, heardAt));
+    }
     if (differs)
         std::printf("  first difference at %.3f s\n", (*differs - *at) / double(rate));
-    return 0;
+    std::fflush(stdout);
+    return static_cast<int>(runs.size());
+}
+
+int envOr(const char* name, int otherwise)
+{
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : otherwise;
 }
 
 } // namespace
@@ -344,10 +412,35 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("timing"))
-        return timing();
-    if (args.value(1) == QLatin1String("dropouts"))
-        return dropouts(args.size() > 2 ? args[2].toInt() : 60);
-    std::fprintf(stderr, "usage: bench_server timing | dropouts [SECONDS]\n");
-    return 2;
+    const QString mode = args.value(1);
+    if (mode != QLatin1String("goals") && mode != QLatin1String("timing") &&
+        mode != QLatin1String("dropouts")) {
+        std::fprintf(stderr, "usage: bench_server goals | timing | dropouts [SECONDS]\n");
+        return 2;
+    }
+    PrivateSoundServer server;
+    if (!server.start())
+        return 1;
+    MonitorCapture capture;
+    if (!capture.waitUntilSteady())
+        return 1;
+    if (mode == QLatin1String("timing")) {
+        timing(capture);
+        return 0;
+    }
+    const auto load = goalLoad();
+    if (mode == QLatin1String("dropouts"))
+        return dropouts(capture, args.size() > 2 ? args[2].toInt() : 60, 1) < 0 ? 1 : 0;
+    timing(capture);
+    const int seconds = envOr("BENCH_SECONDS", 60), passes = envOr("BENCH_DROPOUT_PASSES", 3);
+    int holes = 0;
+    bool found = true;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const int h = dropouts(capture, seconds, pass);
+        found = found && h >= 0;
+        holes += std::max(h, 0);
+    }
+    std::printf("goal holes_over_2ms: %d in %d passes of %d s (goal 0) %s\n", holes, passes,
+                seconds, met(found && holes == 0));
+    return 0;
 }
