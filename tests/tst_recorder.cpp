@@ -11,6 +11,7 @@
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
+#include "UiLanguage.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 #include "fixtures/PrivateSoundServer.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -541,6 +543,34 @@ private slots:
         QCOMPARE(f.key("m")->heardFrom(), OwnRecordings::HeardFrom::Shipped);
     }
 
+    // Processing a take takes tens of milliseconds, less than a double click: the second click
+    // of a double click on "Sluta spela in" lands on "Spela in" with the take waiting. It must
+    // neither throw the take away nor start a new one.
+    void aDoubleClickOnStopStopsOnce()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.choose(QStringLiteral("m"));
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QVERIFY(f.recorder.clickMode());
+        QTest::qWait(300);
+        QVERIFY(playIntoSink(tone_));
+        QElapsedTimer sinceStop;
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        sinceStop.start();
+        QVERIFY(f.waitForState(State::Reviewing));
+        QVERIFY2(sinceStop.elapsed() < 300, qPrintable(QString::number(sinceStop.elapsed())));
+        const QByteArray take = bytesOf(f.recorder.take()->mp3);
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QTest::qWait(500);
+        QCOMPARE(f.recorder.state(), State::Reviewing);
+        QVERIFY(f.recorder.take());
+        QCOMPARE(bytesOf(f.recorder.take()->mp3), take);
+        // Later, a click on "Spela in" is a new take again.
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QCOMPARE(f.recorder.state(), State::Recording);
+    }
+
     // X11 sends a held key as release/press pairs, and Qt does not flag all of them as
     // auto-repeat: such a pair neither ends the take nor starts another.
     void aHeldSpaceIsOneTakeThoughX11RepeatsIt()
@@ -724,5 +754,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecorderTest)
+// The window's texts in Swedish, the shipped language, whatever the test's locale: the cases
+// read what the teacher reads.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    installUiTranslation(app, QStringLiteral("sv"));
+    RecorderTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recorder.moc"

@@ -31,17 +31,17 @@ QString KeyButton::sourceText() const
 {
     switch (from_) {
     case OwnRecordings::HeardFrom::Own:
-        return QStringLiteral("egen");
+        return tr("own");
     case OwnRecordings::HeardFrom::WorkingDirectory:
-        return QStringLiteral("mapp");
+        return tr("folder");
     case OwnRecordings::HeardFrom::Shipped:
-        return QStringLiteral("inbyggd");
+        return tr("built-in");
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        return QStringLiteral("trasig");
+        return tr("broken");
     case OwnRecordings::HeardFrom::Nothing:
         break;
     }
-    return QStringLiteral("saknas");
+    return tr("missing");
 }
 
 void KeyButton::updateAccessibleName()
@@ -49,19 +49,19 @@ void KeyButton::updateAccessibleName()
     QString from;
     switch (from_) {
     case OwnRecordings::HeardFrom::Own:
-        from = QStringLiteral("egen inspelning");
+        from = tr("own recording");
         break;
     case OwnRecordings::HeardFrom::WorkingDirectory:
-        from = QStringLiteral("inspelning i arbetsmappen");
+        from = tr("recording in the working folder");
         break;
     case OwnRecordings::HeardFrom::Shipped:
-        from = QStringLiteral("inbyggt ljud");
+        from = tr("built-in sound");
         break;
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        from = QStringLiteral("inbyggt ljud, din inspelning g\u00e5r inte att spela");
+        from = tr("built-in sound, your recording cannot be played");
         break;
     case OwnRecordings::HeardFrom::Nothing:
-        from = QStringLiteral("inget ljud");
+        from = tr("no sound");
         break;
     }
     setAccessibleName(caption_ + QStringLiteral(", ") + from);
@@ -89,8 +89,12 @@ QSize KeyButton::sizeHint() const
     const QFontMetrics big(keyFont());
     const QFontMetrics small(sourceFont());
     const int pad = small.height() / 2;
-    const int width = std::max({big.horizontalAdvance(caption_), small.horizontalAdvance("inbyggd"),
-                                big.horizontalAdvance(QStringLiteral("W"))});
+    // As wide as the widest word below the key, so that keys do not change size with it.
+    int words = 0;
+    for (const QString& w : {tr("own"), tr("folder"), tr("built-in"), tr("broken"), tr("missing")})
+        words = std::max(words, small.horizontalAdvance(w));
+    const int width = std::max(
+        {big.horizontalAdvance(caption_), words, big.horizontalAdvance(QStringLiteral("W"))});
     return {width + 2 * pad, big.height() + small.height() + 2 * pad};
 }
 

@@ -11,7 +11,7 @@ namespace ljudora {
 
 KeyGrid::KeyGrid(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this))
 {
-    setAccessibleName(QStringLiteral("Bokst\u00e4ver och siffror"));
+    setAccessibleName(tr("Letters and digits"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

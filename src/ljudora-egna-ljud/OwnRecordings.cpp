@@ -75,13 +75,13 @@ OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3) const
 {
     if (!QDir().mkpath(folder_))
-        throw Error(QStringLiteral("Det gick inte att skapa mappen %1.").arg(folder_));
+        throw Error(tr("Could not make the folder %1.").arg(folder_));
     try {
         historyOf(folder_).keepCopy(keyName(key));
         clips::writeFileAtomically(QFile::encodeName(fileFor(key)).toStdString(), mp3);
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att spara %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not save %1: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 
@@ -90,8 +90,8 @@ void OwnRecordings::remove(const QString& key) const
     try {
         historyOf(folder_).moveAway(keyName(key));
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att l\u00e4gga undan %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not put %1 away: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 
@@ -109,8 +109,8 @@ void OwnRecordings::restoreEarlier(const QString& key) const
     try {
         history.restore(keyName(key), versions.front());
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att ta tillbaka %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not bring back %1: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 

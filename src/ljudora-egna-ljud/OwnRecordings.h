@@ -2,6 +2,7 @@
 
 #include "ClipFolder.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <span>
 
@@ -11,6 +12,8 @@ namespace ljudora {
 // program writes to; and, per key, which recording the reading window plays.
 class OwnRecordings
 {
+    Q_DECLARE_TR_FUNCTIONS(ljudora::OwnRecordings)
+
 public:
     enum class HeardFrom
     {

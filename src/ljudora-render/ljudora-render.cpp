@@ -6,6 +6,7 @@
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "TalkPass.h"
+#include "UiLanguage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -92,18 +93,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ljudora-render"));
+    ljudora::installUiTranslation(app);
 
-    // Swedish, as the program's other texts.
-    const char* const helpText = R"(Användning: ljudora-render --out FIL.wav [--clips MAPP] TEXT...
+    // In the teacher's language: the Swedish is in the translation.
+    const QByteArray helpText =
+        QCoreApplication::translate("ljudora_render",
+                                    R"(Usage: ljudora-render --out FILE.wav [--clips DIR] TEXT...
 
-Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
-skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
+Sounds out each TEXT letter by letter, as Ljudora's window does, into a WAV file, and
+prints for each TEXT which sounds are played (the keys) and the text.
 
-  --out FIL.wav   WAV-filen att skriva
-  --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
-  -h, --help      visar den här hjälpen
-  --version       visar vilken version av Ljudora det är
-)";
+  --out FILE.wav  the WAV file to write
+  --clips DIR     the folder that holds bokstäver/ (without it: as Ljudora looks)
+  -h, --help      shows this help
+  --version       shows which version of Ljudora this is
+)")
+            .toUtf8();
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{"h", "help"});
     const QCommandLineOption versionOption(QStringLiteral("version"));
@@ -112,11 +117,11 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
     parser.addOptions({helpOption, versionOption, clipsOption, outOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "ljudora-render: %s\n\n%s", qUtf8Printable(parser.errorText()),
-                     helpText);
+                     helpText.constData());
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText, stdout);
+        std::fputs(helpText.constData(), stdout);
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -124,7 +129,7 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
         return 0;
     }
     if (!parser.isSet(outOption) || parser.positionalArguments().isEmpty()) {
-        std::fputs(helpText, stderr);
+        std::fputs(helpText.constData(), stderr);
         return 2;
     }
 

@@ -20,9 +20,12 @@ bool isPlain(const QString& language)
     return language == QLatin1String("c") || language == QLatin1String("posix");
 }
 
-QString translationFile(const QString& language)
+// Each program's texts are in one catalogue; every program loads them all.
+const char* const catalogues[] = {"ljudora", "egna-ljud"};
+
+QString translationFile(const QString& language, const char* catalogue = catalogues[0])
 {
-    return QStringLiteral(":/i18n/ljudora_%1.qm").arg(language);
+    return QStringLiteral(":/i18n/%1_%2.qm").arg(QLatin1String(catalogue), language);
 }
 
 } // namespace
@@ -53,12 +56,20 @@ QString uiLanguage()
 
 void installUiTranslation(QCoreApplication& app)
 {
-    const QString language = uiLanguage();
+    installUiTranslation(app, uiLanguage());
+}
+
+void installUiTranslation(QCoreApplication& app, const QString& language)
+{
     if (language == QLatin1String("en"))
         return;
-    auto* translator = new QTranslator(&app);
-    if (translator->load(translationFile(language)))
-        QCoreApplication::installTranslator(translator);
+    for (const char* catalogue : catalogues) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(translationFile(language, catalogue)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace ljudora

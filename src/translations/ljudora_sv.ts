@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sv" sourcelanguage="en">
 <context>
+    <name>ljudora</name>
+    <message>
+        <source>Usage: ljudora [--help | --version]
+
+Sounds out words letter by letter. Type a word in the box and press Enter or Prata:
+each letter is heard and written on the paper. Rensa pappret empties the paper and what
+is waiting to be played.
+
+The sounds are taken, file by file, from bokstäver/ in the working directory (started
+from the menu that is /), from the own recordings in $XDG_DATA_HOME/ljudora/bokstäver/
+(usually ~/.local/share/ljudora/bokstäver/) and from the sounds that come with Ljudora.
+
+  -h, --help   shows this help
+  --version    shows which version of Ljudora this is
+</source>
+        <translation>Användning: ljudora [--help | --version]
+
+Läser upp ord bokstav för bokstav. Skriv ett ord i rutan och tryck Enter eller Prata:
+varje bokstav hörs och skrivs på pappret. Rensa pappret tömmer pappret och det som
+väntar på att spelas.
+
+Ljuden hämtas, fil för fil, ur bokstäver/ i arbetsmappen (startad från menyn är det /),
+ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
+~/.local/share/ljudora/bokstäver/) och ur ljuden som följer med Ljudora.
+
+  -h, --help   visar den här hjälpen
+  --version    visar vilken version av Ljudora det är
+</translation>
+    </message>
+</context>
+<context>
     <name>ljudora_clips</name>
     <message>
         <source>working directory</source>
@@ -277,6 +308,31 @@ MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
     <message>
         <source>ljudora-clips: %1 is no folder</source>
         <translation>ljudora-clips: %1 är ingen mapp</translation>
+    </message>
+</context>
+<context>
+    <name>ljudora_render</name>
+    <message>
+        <source>Usage: ljudora-render --out FILE.wav [--clips DIR] TEXT...
+
+Sounds out each TEXT letter by letter, as Ljudora&apos;s window does, into a WAV file, and
+prints for each TEXT which sounds are played (the keys) and the text.
+
+  --out FILE.wav  the WAV file to write
+  --clips DIR     the folder that holds bokstäver/ (without it: as Ljudora looks)
+  -h, --help      shows this help
+  --version       shows which version of Ljudora this is
+</source>
+        <translation>Användning: ljudora-render --out FIL.wav [--clips MAPP] TEXT...
+
+Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
+skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
+
+  --out FIL.wav   WAV-filen att skriva
+  --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
+  -h, --help      visar den här hjälpen
+  --version       visar vilken version av Ljudora det är
+</translation>
     </message>
 </context>
 </TS>
