@@ -412,6 +412,83 @@ private slots:
         QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::Shipped);
     }
 
+    // The pause of a blank may be silence: a teacher who wants a longer or shorter pause
+    // records one. For a letter, silence is refused (aTakeThatCannotBeUsedLeavesTheFolderAlone).
+    void aSilentTakeIsThePause()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.choose(QStringLiteral("ms"));
+        f.holdSpaceWhilePlaying(QString(), 600);
+        QVERIFY(f.waitForState(State::Reviewing));
+        QVERIFY2(f.recorder.take()->seconds > 0.5 && f.recorder.take()->seconds < 1.5,
+                 qPrintable(QString::number(f.recorder.take()->seconds)));
+        QTest::mouseClick(f.window.keepButton(), Qt::LeftButton);
+        const std::vector<float> kept =
+            decodeClip(ClipFolder(ClipFolder::userDataFolder()), QStringLiteral("ms"));
+        QVERIFY(kept.size() > clips::clipRate / 2);
+        float loudest = 0;
+        for (const float v : kept)
+            loudest = std::max(loudest, std::fabs(v));
+        QVERIFY2(loudest < 1e-3f, qPrintable(QString::number(loudest)));
+        QCOMPARE(f.key("ms")->heardFrom(), OwnRecordings::HeardFrom::Own);
+    }
+
+    // A capital with an own recording of its own (M.mp3 from an import with --key M) is heard
+    // for "M" instead of the letter's: its key shows and says it, and "Återställ" asks naming
+    // both and puts both away.
+    void aCapitalsOwnRecordingShowsAndIsResetWithItsLetter_data()
+    {
+        QTest::addColumn<bool>("letterOwn");
+        QTest::newRow("m and M") << true;
+        QTest::newRow("M only") << false;
+    }
+
+    void aCapitalsOwnRecordingShowsAndIsResetWithItsLetter()
+    {
+        QFETCH(bool, letterOwn);
+        QVERIFY(QDir().mkpath(ownFolder_));
+        writeMp3(ownFolder_ + "/M.mp3", sine(300, 0, 9000, 44100, 1));
+        if (letterOwn)
+            writeMp3(ownFolder_ + "/m.mp3", sine(400, 0, 9000, 44100, 1));
+        const auto before = snapshot(ownFolder_);
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* m = window.grid()->buttonFor("m");
+        QVERIFY(m->capitalOwn());
+        QVERIFY(!window.grid()->buttonFor("n")->capitalOwn());
+        QVERIFY2(m->accessibleName().contains(QStringLiteral("M har en egen inspelning")),
+                 qPrintable(m->accessibleName()));
+        QVERIFY(m->accessibleName().startsWith(letterOwn ? QStringLiteral("m, egen inspelning")
+                                                         : QStringLiteral("m, inbyggt ljud")));
+        QVERIFY(m->width() >= m->sizeHint().width());
+        QTest::mouseClick(m, Qt::LeftButton);
+        QVERIFY2(window.chosenLine()->text().contains(QStringLiteral("\u201dM\u201d")),
+                 qPrintable(window.chosenLine()->text()));
+        QVERIFY(window.resetButton()->isEnabled());
+
+        QString asked;
+        answerNextQuestion(QStringLiteral("Avbryt"), &asked);
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY2(asked.contains(QStringLiteral("\u201dM\u201d")), qPrintable(asked));
+        QCOMPARE(asked.contains(QStringLiteral("\u201dm\u201d")), letterOwn);
+        QCOMPARE(snapshot(ownFolder_), before);
+
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"));
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY(snapshot(ownFolder_).isEmpty());
+        QVERIFY(!m->capitalOwn());
+        QCOMPARE(m->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+        QVERIFY(!m->accessibleName().contains(QStringLiteral("M har")));
+        QVERIFY(!window.resetButton()->isEnabled());
+        // Both were put away, not deleted: they are among the earlier recordings.
+        QCOMPARE(QDir(ClipFolder::userDataFolder() + "/tidigare/M.mp3").isEmpty(), false);
+        QCOMPARE(QDir(ClipFolder::userDataFolder() + "/tidigare/m.mp3").exists(), letterOwn);
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {

@@ -1,5 +1,7 @@
 #include "KeyButton.h"
 
+#include "OwnRecordings.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -18,13 +20,20 @@ KeyButton::KeyButton(QString key, QString caption, QWidget* parent)
     updateAccessibleName();
 }
 
-void KeyButton::showHeardFrom(OwnRecordings::HeardFrom from)
+void KeyButton::showHeardFrom(OwnRecordings::HeardFrom from, bool capitalOwn)
 {
-    if (from == from_)
+    if (from == from_ && capitalOwn == capitalOwn_)
         return;
     from_ = from;
+    capitalOwn_ = capitalOwn;
     updateAccessibleName();
+    updateGeometry();
     update();
+}
+
+QString KeyButton::shownCaption() const
+{
+    return capitalOwn_ ? caption_ + QLatin1Char(' ') + OwnRecordings::capitalOf(key_) : caption_;
 }
 
 QString KeyButton::sourceText() const
@@ -64,7 +73,10 @@ void KeyButton::updateAccessibleName()
         from = tr("no sound");
         break;
     }
-    setAccessibleName(caption_ + QStringLiteral(", ") + from);
+    QString name = caption_ + QStringLiteral(", ") + from;
+    if (capitalOwn_)
+        name += tr("; %1 has its own recording").arg(OwnRecordings::capitalOf(key_));
+    setAccessibleName(name);
     setToolTip(accessibleName());
 }
 
@@ -94,7 +106,7 @@ QSize KeyButton::sizeHint() const
     for (const QString& w : {tr("own"), tr("folder"), tr("built-in"), tr("broken"), tr("missing")})
         words = std::max(words, small.horizontalAdvance(w));
     const int width = std::max(
-        {big.horizontalAdvance(caption_), words, big.horizontalAdvance(QStringLiteral("W"))});
+        {big.horizontalAdvance(shownCaption()), words, big.horizontalAdvance(QStringLiteral("W"))});
     return {width + 2 * pad, big.height() + small.height() + 2 * pad};
 }
 
@@ -119,7 +131,7 @@ void KeyButton::paintEvent(QPaintEvent*)
     keyRect.setBottom(rect().center().y() + big.height() / 4);
     p.setPen(ink);
     p.setFont(keyFont());
-    p.drawText(keyRect, Qt::AlignHCenter | Qt::AlignBottom, caption_);
+    p.drawText(keyRect, Qt::AlignHCenter | Qt::AlignBottom, shownCaption());
     QRect sourceRect = rect();
     sourceRect.setTop(keyRect.bottom());
     QColor soft = ink;

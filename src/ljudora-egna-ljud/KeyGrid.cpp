@@ -43,10 +43,10 @@ void KeyGrid::showChosen(const QString& key)
         button->setChecked(true);
 }
 
-void KeyGrid::showHeardFrom(const QString& key, OwnRecordings::HeardFrom from)
+void KeyGrid::showHeardFrom(const QString& key, OwnRecordings::HeardFrom from, bool capitalOwn)
 {
     if (KeyButton* button = buttonFor(key))
-        button->showHeardFrom(from);
+        button->showHeardFrom(from, capitalOwn);
 }
 
 int KeyGrid::neighbour(int index, int key) const

@@ -44,6 +44,20 @@ bool OwnRecordings::hasOwn(const QString& key) const
     return info.exists() || info.isSymLink();
 }
 
+QString OwnRecordings::capitalOf(const QString& key)
+{
+    if (key.size() != 1 || !key.at(0).isLower())
+        return {};
+    const QString capital = key.toUpper();
+    return capital.size() == 1 && capital != key ? capital : QString();
+}
+
+bool OwnRecordings::hasOwnCapital(const QString& key) const
+{
+    const QString capital = capitalOf(key);
+    return !capital.isEmpty() && hasOwn(capital);
+}
+
 OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 {
     const ClipFolder::Opened opened =

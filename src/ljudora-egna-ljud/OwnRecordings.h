@@ -33,6 +33,11 @@ public:
     // Whether the own folder has an entry for the key, playable or not (a file, a link, a
     // folder): one that "Återställ" can put away.
     bool hasOwn(const QString& key) const;
+    // The capital of a letter key ("m" -> "M"), whose own recording the reading window plays
+    // for the capital instead of the letter's; empty for keys without one ("0", "ms").
+    static QString capitalOf(const QString& key);
+    // Whether the key's capital has an own entry of its own.
+    bool hasOwnCapital(const QString& key) const;
     HeardFrom heardFrom(const QString& key) const;
 
     // Replaces the key's recording atomically: a reader sees the old file or the new one. The

@@ -24,6 +24,12 @@ QString quoted(const QString& key)
     return Recorder::tr("“%1”").arg(i < 0 ? key : recordableKeys()[i].caption);
 }
 
+// The blank's pause, or a sign the reader pauses for: its clip may be silence.
+bool isPause(const QString& key)
+{
+    return key == QLatin1String("ms") || (key.size() == 1 && !key.at(0).isLetterOrNumber());
+}
+
 const QString reviewFolderName = QStringLiteral("bokst\u00e4ver");
 
 } // namespace
@@ -149,8 +155,9 @@ void Recorder::finishTake()
     std::vector<float> samples = capture_->stop();
     setState(State::Processing);
     say(Problem::None, tr("Processing the recording …"));
-    process(
-        [samples = std::move(samples)] { return processTake(samples, PulseCapture::sampleRate); });
+    process([samples = std::move(samples), pause = isPause(key_)] {
+        return processTake(samples, PulseCapture::sampleRate, pause);
+    });
 }
 
 void Recorder::importFile(const QString& file)
@@ -160,9 +167,7 @@ void Recorder::importFile(const QString& file)
     stopPlayers();
     setState(State::Processing);
     say(Problem::None, tr("Processing the file …"));
-    const bool pause =
-        key_ == QLatin1String("ms") || (key_.size() == 1 && !key_.at(0).isLetterOrNumber());
-    process([file, pause] { return processFile(file, pause); });
+    process([file, pause = isPause(key_)] { return processFile(file, pause); });
 }
 
 void Recorder::process(std::function<ProcessedTake()> make)
@@ -319,14 +324,29 @@ void Recorder::discard()
 
 void Recorder::resetKey()
 {
-    if (state_ != State::Idle || !recordings_.hasOwn(key_))
+    const bool own = recordings_.hasOwn(key_);
+    const bool capitalOwn = recordings_.hasOwnCapital(key_);
+    if (state_ != State::Idle || (!own && !capitalOwn))
         return;
     guarded([&] {
         stopPlayers();
-        recordings_.remove(key_);
-        say(Problem::None, tr("Your recording of %1 is put away and the built-in sound is heard "
-                              "again. “Earlier recording” brings it back.")
-                               .arg(quoted(key_)));
+        const QString capital = OwnRecordings::capitalOf(key_);
+        if (own)
+            recordings_.remove(key_);
+        if (capitalOwn)
+            recordings_.remove(capital);
+        if (own && capitalOwn)
+            say(Problem::None, tr("Your recordings of %1 and %2 are put away and the built-in "
+                                  "sound is heard again.")
+                                   .arg(quoted(key_), quoted(capital)));
+        else if (capitalOwn)
+            say(Problem::None, tr("Your recording of %1 is put away and the built-in sound is "
+                                  "heard again. “ljudora-clips restore %2” brings it back.")
+                                   .arg(quoted(capital), capital));
+        else
+            say(Problem::None, tr("Your recording of %1 is put away and the built-in sound is "
+                                  "heard again. “Earlier recording” brings it back.")
+                                   .arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }

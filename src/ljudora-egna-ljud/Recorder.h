@@ -88,7 +88,7 @@ public slots:
     void keep();
     void recordAgain();
     void discard();
-    // Puts the chosen key's own recording away among the earlier ones.
+    // Puts the chosen key's own recording away among the earlier ones, and its capital's.
     void resetKey();
     // The chosen key's newest earlier recording is heard again.
     void restoreEarlier();

@@ -223,10 +223,26 @@ QSize RecorderWindow::sizeHint() const
 
 void RecorderWindow::askToReset()
 {
-    if (TakeQuestions::confirmReset(
-            this, tr("Reset “%1”? Your recording is put away and Ljudora's built-in sound is heard "
-                     "again. “Earlier recording” brings it back.")
-                      .arg(recorder_.key())))
+    // A capital with its own recording goes with its letter, and the question names both.
+    const QString key = recorder_.key();
+    const QString capital = OwnRecordings::capitalOf(key);
+    const bool own = recorder_.recordings().hasOwn(key);
+    const bool capitalOwn = recorder_.recordings().hasOwnCapital(key);
+    QString question;
+    if (own && capitalOwn)
+        question = tr("Reset “%1” and “%2”? Both your recordings are put away and Ljudora's "
+                      "built-in sound is heard again. “Earlier recording” brings back the one of "
+                      "“%1”, “ljudora-clips restore %2” the one of “%2”.")
+                       .arg(key, capital);
+    else if (capitalOwn)
+        question = tr("Reset “%1”? Your recording of the capital is put away and Ljudora's "
+                      "built-in sound is heard again. “ljudora-clips restore %1” brings it back.")
+                       .arg(capital);
+    else
+        question = tr("Reset “%1”? Your recording is put away and Ljudora's built-in sound is "
+                      "heard again. “Earlier recording” brings it back.")
+                       .arg(key);
+    if (TakeQuestions::confirmReset(this, question))
         recorder_.resetKey();
 }
 
@@ -245,7 +261,8 @@ void RecorderWindow::closeEvent(QCloseEvent* event)
 
 void RecorderWindow::refreshKey(const QString& key)
 {
-    grid_->showHeardFrom(key, recorder_.recordings().heardFrom(key));
+    grid_->showHeardFrom(key, recorder_.recordings().heardFrom(key),
+                         recorder_.recordings().hasOwnCapital(key));
 }
 
 void RecorderWindow::refresh()
@@ -275,14 +292,19 @@ void RecorderWindow::refresh()
         from = tr("no sound yet");
         break;
     }
-    chosen_->setText(tr("Chosen: “%1”. Heard now: %2.").arg(caption, from));
+    QString chosen = tr("Chosen: “%1”. Heard now: %2.").arg(caption, from);
+    if (recorder_.recordings().hasOwnCapital(key))
+        chosen += QLatin1Char(' ') + tr("For “%1” your own recording of the capital is heard.")
+                                         .arg(OwnRecordings::capitalOf(key));
+    chosen_->setText(chosen);
 
     record_->setText(state == State::Recording && recorder_.clickMode() ? tr("Stop recording")
                                                                         : tr("Record"));
     record_->setAccessibleName(record_->text());
     record_->setEnabled(state != State::Processing);
     play_->setEnabled(state == State::Idle || state == State::Reviewing);
-    reset_->setEnabled(state == State::Idle && recorder_.recordings().hasOwn(key));
+    reset_->setEnabled(state == State::Idle && (recorder_.recordings().hasOwn(key) ||
+                                                recorder_.recordings().hasOwnCapital(key)));
     import_->setEnabled(state == State::Idle);
     earlier_->setEnabled(state == State::Idle && recorder_.recordings().earlierCount(key) > 0);
     const bool reviewing = state == State::Reviewing;

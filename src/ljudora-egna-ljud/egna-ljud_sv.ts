@@ -43,6 +43,10 @@
         <source>no sound</source>
         <translation>inget ljud</translation>
     </message>
+    <message>
+        <source>; %1 has its own recording</source>
+        <translation>; %1 har en egen inspelning</translation>
+    </message>
 </context>
 <context>
     <name>ljudora::KeyGrid</name>
@@ -194,6 +198,14 @@
         <source>The earlier recording of %1 is heard again.</source>
         <translation>Den tidigare inspelningen av %1 hörs igen.</translation>
     </message>
+    <message>
+        <source>Your recordings of %1 and %2 are put away and the built-in sound is heard again.</source>
+        <translation>Dina inspelningar av %1 och %2 är undanlagda och det inbyggda ljudet hörs igen.</translation>
+    </message>
+    <message>
+        <source>Your recording of %1 is put away and the built-in sound is heard again. “ljudora-clips restore %2” brings it back.</source>
+        <translation>Din inspelning av %1 är undanlagd och det inbyggda ljudet hörs igen. ”ljudora-clips restore %2” tar tillbaka den.</translation>
+    </message>
 </context>
 <context>
     <name>ljudora::RecorderWindow</name>
@@ -324,6 +336,18 @@
     <message>
         <source>Stop recording</source>
         <translation>Sluta spela in</translation>
+    </message>
+    <message>
+        <source>Reset “%1” and “%2”? Both your recordings are put away and Ljudora&apos;s built-in sound is heard again. “Earlier recording” brings back the one of “%1”, “ljudora-clips restore %2” the one of “%2”.</source>
+        <translation>Återställa ”%1” och ”%2”? Båda dina inspelningar läggs undan och Ljudoras inbyggda ljud hörs igen. ”Tidigare inspelning” tar tillbaka den för ”%1”, ”ljudora-clips restore %2” den för ”%2”.</translation>
+    </message>
+    <message>
+        <source>Reset “%1”? Your recording of the capital is put away and Ljudora&apos;s built-in sound is heard again. “ljudora-clips restore %1” brings it back.</source>
+        <translation>Återställa ”%1”? Din inspelning av den stora bokstaven läggs undan och Ljudoras inbyggda ljud hörs igen. ”ljudora-clips restore %1” tar tillbaka den.</translation>
+    </message>
+    <message>
+        <source>For “%1” your own recording of the capital is heard.</source>
+        <translation>För ”%1” hörs din egen inspelning av den stora bokstaven.</translation>
     </message>
 </context>
 <context>
