@@ -51,14 +51,6 @@ ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
         <translation>angivet</translation>
     </message>
     <message>
-        <source>not playable: %1</source>
-        <translation>går inte att spela: %1</translation>
-    </message>
-    <message>
-        <source>never heard: the window asks only for one character or the blank&apos;s pause (ms); rename the file</source>
-        <translation>hörs aldrig: läsfönstret frågar bara efter ett tecken eller mellanslagets paus (ms); byt namn på filen</translation>
-    </message>
-    <message>
         <source>ljudora-clips: no clips found</source>
         <translation>ljudora-clips: inga ljud hittades</translation>
     </message>
@@ -308,6 +300,18 @@ MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
     <message>
         <source>ljudora-clips: %1 is no folder</source>
         <translation>ljudora-clips: %1 är ingen mapp</translation>
+    </message>
+    <message>
+        <source>not playable (%1): record it again, or import another file</source>
+        <translation>går inte att spela (%1): spela in den igen, eller importera en annan fil</translation>
+    </message>
+    <message>
+        <source>the file does not decode as MP3</source>
+        <translation>filen går inte att avkoda som MP3</translation>
+    </message>
+    <message>
+        <source>never heard (the window asks only for one character or the blank&apos;s pause, ms): rename the file</source>
+        <translation>hörs aldrig (läsfönstret frågar bara efter ett tecken eller mellanslagets paus, ms): byt namn på filen</translation>
     </message>
 </context>
 <context>
