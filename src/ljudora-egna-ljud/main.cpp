@@ -6,6 +6,7 @@
 #include "UiLanguage.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 // In the teacher's language: the Swedish is in the translation.
@@ -36,6 +37,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(
         QCoreApplication::translate("ljudora::RecorderWindow", "Ljudora – own sounds"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.ljudora.egnaljud"));
+    // Every window of the program (the recorder, and whatever holds it) carries its icon.
+    QIcon own;
+    for (const char* size : {"16", "48", "128"})
+        own.addFile(
+            QStringLiteral(":/icons/org.example.ljudora.egnaljud-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.example.ljudora.egnaljud"), own));
     // A signal to end ends the event loop, so the take waiting for review is removed with it.
     ljudora::endEventLoopOnTerminationSignals();
     ljudora::Recorder recorder(
