@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace ljudora {
@@ -14,27 +17,28 @@ const QString lockName = QStringLiteral(".lock");
 // A folder made but not yet locked is left alone this long: its recorder may be starting.
 constexpr qint64 unlockedGraceSeconds = 60;
 
-std::unique_ptr<QLockFile> lockIn(const QString& folder)
+// `file`, open and locked; none when another process holds the lock (or the file cannot be
+// opened, so its folder is left alone).
+UniqueFd lockFile(const QString& file, bool create)
 {
-    auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + lockName);
-    // Held as long as its process lives, however long that is.
-    lock->setStaleLockTime(0);
-    return lock;
+    UniqueFd fd(::open(QFile::encodeName(file).constData(),
+                       O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0), 0600));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        fd.reset();
+    return fd;
 }
 
 } // namespace
 
 ReviewFolder::ReviewFolder() : dir_(QDir::tempPath() + QLatin1Char('/') + prefix + "XXXXXX")
 {
-    if (dir_.isValid()) {
-        lock_ = lockIn(dir_.path());
-        lock_->tryLock(0);
-    }
-}
-
-ReviewFolder::~ReviewFolder()
-{
-    lock_.reset(); // unlocked before the folder goes
+    if (!dir_.isValid())
+        return;
+    // Locked under another name first: a lock file found unlocked is always an abandoned one.
+    const QString lock = dir_.path() + QLatin1Char('/') + lockName;
+    lock_ = lockFile(lock + QStringLiteral(".new"), true);
+    if (lock_ && !QFile::rename(lock + QStringLiteral(".new"), lock))
+        lock_.reset();
 }
 
 void ReviewFolder::removeAbandoned()
@@ -47,17 +51,13 @@ void ReviewFolder::removeAbandoned()
             continue;
         const QString folder = entry.absoluteFilePath();
         if (!QFileInfo::exists(folder + QLatin1Char('/') + lockName)) {
-            if (entry.lastModified().secsTo(QDateTime::currentDateTime()) < unlockedGraceSeconds)
-                continue;
-            QDir(folder).removeRecursively();
+            if (entry.lastModified().secsTo(QDateTime::currentDateTime()) >= unlockedGraceSeconds)
+                QDir(folder).removeRecursively();
             continue;
         }
-        // The lock of a process that is gone is stale: taking it means nobody holds it.
-        auto lock = lockIn(folder);
-        if (!lock->tryLock(0))
-            continue;
-        lock->unlock();
-        QDir(folder).removeRecursively();
+        // The kernel lets a lock go with its process: taking it means nobody holds it.
+        if (const UniqueFd lock = lockFile(folder + QLatin1Char('/') + lockName, false))
+            QDir(folder).removeRecursively();
     }
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QLockFile>
+#include "UniqueFd.h"
+
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 namespace ljudora {
 
 // Where a take waits for review: $TMPDIR/ljudora-egna-ljud-XXXXXX, removed with this object,
-// and locked while its recorder lives, so that a recorder that was killed outright (SIGKILL,
-// a crash) leaves a folder the next start can tell from a live one and remove.
+// and locked (flock on a file inside) while its recorder lives, so that a recorder that was
+// killed outright (SIGKILL, a crash), whose lock the kernel let go, leaves a folder the next
+// start can tell from a live one and remove.
 class ReviewFolder
 {
 public:
     ReviewFolder();
-    ~ReviewFolder();
     ReviewFolder(const ReviewFolder&) = delete;
     ReviewFolder& operator=(const ReviewFolder&) = delete;
 
@@ -25,7 +25,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<QLockFile> lock_;
+    UniqueFd lock_; // closed (unlocked) before the folder goes: declared after it
 };
 
 } // namespace ljudora
