@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
@@ -70,6 +71,13 @@ private slots:
 
         QTemporaryDir data;
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        // An own recording that does not play, and a capital's own: their words too.
+        QVERIFY(QDir().mkpath(ClipFolder::userClipFolder()));
+        for (const char* name : {"/n.mp3", "/N.mp3"}) {
+            QFile damaged(ClipFolder::userClipFolder() + QLatin1String(name));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(3000, 'x'));
+        }
         Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
                                           OutputTarget::offline(), OutputTarget::offline()}};
         RecorderWindow window(recorder);
@@ -90,19 +98,17 @@ private slots:
             }
         };
         gather();
-        // A few things a teacher does, each with its own words.
-        recorder.chooseKey(QStringLiteral("ms"));
+        // A few things a teacher does, each with its own words. (Not a take: processing runs on
+        // Qt's thread pool, whose hand-over ThreadSanitizer cannot see once a thread waits.)
+        recorder.chooseKey(QStringLiteral("n"));
         gather();
-        recorder.play();
-        gather();
-        QFile notSound(data.path() + QStringLiteral("/notes.wav"));
-        QVERIFY(notSound.open(QIODevice::WriteOnly));
-        notSound.write("not a sound");
-        notSound.close();
-        recorder.importFile(notSound.fileName());
-        gather();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.state(), Recorder::State::Idle, 10000);
+        recorder.play(); // does not play: said so
         QVERIFY(!recorder.message().isEmpty());
+        gather();
+        recorder.resetKey(); // both n and N put away
+        QVERIFY(!recorder.message().isEmpty());
+        gather();
+        recorder.chooseKey(QStringLiteral("ms"));
         gather();
 
         QStringList wrong;
