@@ -11,8 +11,14 @@ for f in bin/ljudora bin/ljudora-render bin/ljudora-clips bin/ljudora-egna-ljud 
          share/applications/org.example.ljudora.desktop \
          share/metainfo/org.example.ljudora.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.example.ljudora.svg \
+         share/icons/hicolor/16x16/apps/org.example.ljudora.png \
+         share/icons/hicolor/16x16/apps/org.example.ljudora.egnaljud.png \
+         share/icons/hicolor/48x48/apps/org.example.ljudora.egnaljud.png \
+         share/icons/hicolor/128x128/apps/org.example.ljudora.egnaljud.png \
          share/man/man1/ljudora.1 share/man/man1/ljudora-render.1 \
-         share/man/man1/ljudora-clips.1 share/man/man1/ljudora-egna-ljud.1; do
+         share/man/man1/ljudora-clips.1 share/man/man1/ljudora-egna-ljud.1 \
+         share/man/sv/man1/ljudora.1 share/man/sv/man1/ljudora-render.1 \
+         share/man/sv/man1/ljudora-clips.1 share/man/sv/man1/ljudora-egna-ljud.1; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 cd /

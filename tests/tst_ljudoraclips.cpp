@@ -462,7 +462,7 @@ private slots:
         QCOMPARE(run.check.status, 0);
         const QString shown = key == "ms" ? "mellanslag" : key;
         const QStringList checkLine =
-            run.check.out.split('\n').filter(QRegularExpression('^' + shown + '\t'));
+            run.check.out.split('\n').filter(QRegularExpression('^' + shown + "( \\S+)?\t"));
         QCOMPARE(checkLine.size(), 1);
         QCOMPARE(checkLine.first().split('\t').size(), 3);
         QCOMPARE(checkLine.first().split('\t').at(2), clip);
@@ -680,12 +680,22 @@ private slots:
         QCOMPARE(run.status, 0);
         QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.takeLast(), QStringLiteral("%1 keys, 0 not playable").arg(shippedCount_));
-        QCOMPARE(lines.size(), shippedCount_);
+        // One line a sound: each shipped capital sounds as its letter and shares its line.
+        QStringList keys;
         for (const QString& line : lines) {
             const QStringList fields = line.split('\t');
             QCOMPARE(fields.size(), 3); // no problem column
             QCOMPARE(fields.at(1), QStringLiteral("shipped"));
+            keys << fields.at(0).split(' ');
         }
+        QCOMPARE(keys.size(), shippedCount_);
+        QCOMPARE(keys.removeDuplicates(), 0);
+        QVERIFY(lines.contains("b B\tshipped\t" + ClipFolder::installedDataFolder() + '/' +
+                               folderName + "/b.mp3"));
+        QVERIFY(lines.contains(QStringLiteral("\u00e5 \u00c5\tshipped\t") +
+                               ClipFolder::installedDataFolder() + '/' + folderName +
+                               "/\u00e5.mp3"));
+        QCOMPARE(lines.size(), shippedCount_ - 30); // a-z, å, ä, ö, é with their capitals
         QVERIFY(lines.contains("mellanslag\tshipped\t" + ClipFolder::installedDataFolder() + '/' +
                                folderName + "/ms.mp3"));
     }
@@ -712,7 +722,8 @@ private slots:
         QCOMPARE(run.status, 1); // e does not play, nor E, which takes e
         QHash<QString, QStringList> byKey;
         for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts))
-            byKey.insert(line.section('\t', 0, 0), line.split('\t'));
+            for (const QString& key : line.section('\t', 0, 0).split(' '))
+                byKey.insert(key, line.split('\t'));
         QCOMPARE(byKey.value("a").mid(1, 2), (QStringList{"own", own + "/a.mp3"}));
         QCOMPARE(byKey.value("a").size(), 3); // an import sounds like the set
         QCOMPARE(byKey.value("A").mid(1, 2), (QStringList{"own", own + "/a.mp3"}));
@@ -728,9 +739,37 @@ private slots:
         int firstOther = 0;
         while (firstOther < lines.size() && lines.at(firstOther).section('\t', 1, 1) == "own")
             ++firstOther;
-        QVERIFY2(firstOther >= 6, qPrintable(run.out.left(600)));
+        QVERIFY2(firstOther == 4, qPrintable(run.out.left(600))); // a A, dd, e E, o
         for (int i = firstOther; i < lines.size(); ++i)
             QVERIFY2(lines.at(i).section('\t', 1, 1) != "own", qPrintable(lines.at(i)));
+
+        // In Swedish: the same lines, each problem with what to do, and no English word.
+        const Run sv = ljudoraClips({"check"}, work.path(), dataHome.path(), swedish);
+        QCOMPARE(sv.status, 1);
+        const QStringList svLines = sv.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(svLines.size(), lines.size());
+        static const QStringList english = {
+            "own",    "shipped", "working", "directory", "given", "not",    "playable", "record",
+            "again",  "import",  "another", "file",      "too",   "quiet",  "loud",     "the",
+            "others", "never",   "heard",   "rename",    "keys",  "decode", "silent",   "or"};
+        int problems = 0;
+        for (const QString& line : svLines) {
+            const QStringList fields = line.split('\t');
+            QString words = fields.size() > 2 ? fields.at(0) + ' ' + fields.at(1) : line;
+            for (const QString& problem :
+                 fields.mid(3).join("; ").split("; ", Qt::SkipEmptyParts)) {
+                ++problems;
+                QVERIFY2(problem.contains(
+                             QRegularExpression(QString::fromUtf8("spela in|importera|byt namn"))),
+                         qPrintable(problem));
+                words += ' ' + problem;
+            }
+            words.remove(QRegularExpression("ljudora-clips( import)?|\\(ms\\)|MP3"));
+            for (const QString& word :
+                 words.split(QRegularExpression("[^\\w]+"), Qt::SkipEmptyParts))
+                QVERIFY2(!english.contains(word.toLower()), qPrintable(word + " in " + line));
+        }
+        QVERIFY2(problems >= 4, qPrintable(sv.out.left(1500))); // o, e E, dd and its own
     }
 
     void helpIsInSwedishAndEnglish_data()

@@ -11,6 +11,7 @@
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
+#include "UiLanguage.h"
 #include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
@@ -416,6 +417,83 @@ private slots:
         QCOMPARE(n->heardFrom(), OwnRecordings::HeardFrom::Shipped);
     }
 
+    // The pause of a blank may be silence: a teacher who wants a longer or shorter pause
+    // records one. For a letter, silence is refused (aTakeThatCannotBeUsedLeavesTheFolderAlone).
+    void aSilentTakeIsThePause()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.choose(QStringLiteral("ms"));
+        f.holdSpaceWhilePlaying(QString(), 600);
+        QVERIFY(f.waitForState(State::Reviewing));
+        QVERIFY2(f.recorder.take()->seconds > 0.5 && f.recorder.take()->seconds < 1.5,
+                 qPrintable(QString::number(f.recorder.take()->seconds)));
+        QTest::mouseClick(f.window.keepButton(), Qt::LeftButton);
+        const std::vector<float> kept =
+            decodeClip(ClipFolder(ClipFolder::userDataFolder()), QStringLiteral("ms"));
+        QVERIFY(kept.size() > clips::clipRate / 2);
+        float loudest = 0;
+        for (const float v : kept)
+            loudest = std::max(loudest, std::fabs(v));
+        QVERIFY2(loudest < 1e-3f, qPrintable(QString::number(loudest)));
+        QCOMPARE(f.key("ms")->heardFrom(), OwnRecordings::HeardFrom::Own);
+    }
+
+    // A capital with an own recording of its own (M.mp3 from an import with --key M) is heard
+    // for "M" instead of the letter's: its key shows and says it, and "Återställ" asks naming
+    // both and puts both away.
+    void aCapitalsOwnRecordingShowsAndIsResetWithItsLetter_data()
+    {
+        QTest::addColumn<bool>("letterOwn");
+        QTest::newRow("m and M") << true;
+        QTest::newRow("M only") << false;
+    }
+
+    void aCapitalsOwnRecordingShowsAndIsResetWithItsLetter()
+    {
+        QFETCH(bool, letterOwn);
+        QVERIFY(QDir().mkpath(ownFolder_));
+        writeMp3(ownFolder_ + "/M.mp3", sine(300, 0, 9000, 44100, 1));
+        if (letterOwn)
+            writeMp3(ownFolder_ + "/m.mp3", sine(400, 0, 9000, 44100, 1));
+        const auto before = snapshot(ownFolder_);
+        PrivateSoundServer server;
+        Recorder recorder{RecorderOptions{ClipFolder::userClipFolder(), ClipFolder(),
+                                          OutputTarget::offline(), OutputTarget::offline()}};
+        RecorderWindow window(recorder);
+        QVERIFY(showActive(window));
+        KeyButton* m = window.grid()->buttonFor("m");
+        QVERIFY(m->capitalOwn());
+        QVERIFY(!window.grid()->buttonFor("n")->capitalOwn());
+        QVERIFY2(m->accessibleName().contains(QStringLiteral("M har en egen inspelning")),
+                 qPrintable(m->accessibleName()));
+        QVERIFY(m->accessibleName().startsWith(letterOwn ? QStringLiteral("m, egen inspelning")
+                                                         : QStringLiteral("m, inbyggt ljud")));
+        QVERIFY(m->width() >= m->sizeHint().width());
+        QTest::mouseClick(m, Qt::LeftButton);
+        QVERIFY2(window.chosenLine()->text().contains(QStringLiteral("\u201dM\u201d")),
+                 qPrintable(window.chosenLine()->text()));
+        QVERIFY(window.resetButton()->isEnabled());
+
+        QString asked;
+        answerNextQuestion(QStringLiteral("Avbryt"), &asked);
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY2(asked.contains(QStringLiteral("\u201dM\u201d")), qPrintable(asked));
+        QCOMPARE(asked.contains(QStringLiteral("\u201dm\u201d")), letterOwn);
+        QCOMPARE(snapshot(ownFolder_), before);
+
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"));
+        QTest::mouseClick(window.resetButton(), Qt::LeftButton);
+        QVERIFY(snapshot(ownFolder_).isEmpty());
+        QVERIFY(!m->capitalOwn());
+        QCOMPARE(m->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+        QVERIFY(!m->accessibleName().contains(QStringLiteral("M har")));
+        QVERIFY(!window.resetButton()->isEnabled());
+        // Both were put away, not deleted: they are among the earlier recordings.
+        QCOMPARE(QDir(ClipFolder::userDataFolder() + "/tidigare/M.mp3").isEmpty(), false);
+        QCOMPARE(QDir(ClipFolder::userDataFolder() + "/tidigare/m.mp3").exists(), letterOwn);
+    }
+
     // Closing the window while a take waits asks what to do with it.
     void closingWithATakeWaitingAsks_data()
     {
@@ -592,6 +670,34 @@ private slots:
         QVERIFY(!f.recorder.take());
         QVERIFY(snapshot(ownFolder_).isEmpty());
         QCOMPARE(f.key("m")->heardFrom(), OwnRecordings::HeardFrom::Shipped);
+    }
+
+    // Processing a take takes tens of milliseconds, less than a double click: the second click
+    // of a double click on "Sluta spela in" lands on "Spela in" with the take waiting. It must
+    // neither throw the take away nor start a new one.
+    void aDoubleClickOnStopStopsOnce()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.choose(QStringLiteral("m"));
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QVERIFY(f.recorder.clickMode());
+        QTest::qWait(300);
+        QVERIFY(playIntoSink(tone_));
+        QElapsedTimer sinceStop;
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        sinceStop.start();
+        QVERIFY(f.waitForState(State::Reviewing));
+        QVERIFY2(sinceStop.elapsed() < 300, qPrintable(QString::number(sinceStop.elapsed())));
+        const QByteArray take = bytesOf(f.recorder.take()->mp3);
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QTest::qWait(500);
+        QCOMPARE(f.recorder.state(), State::Reviewing);
+        QVERIFY(f.recorder.take());
+        QCOMPARE(bytesOf(f.recorder.take()->mp3), take);
+        // Later, a click on "Spela in" is a new take again.
+        QTest::mouseClick(f.window.recordButton(), Qt::LeftButton);
+        QCOMPARE(f.recorder.state(), State::Recording);
     }
 
     // X11 sends a held key as release/press pairs, and Qt does not flag all of them as
@@ -777,5 +883,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecorderTest)
+// The window's texts in Swedish, the shipped language, whatever the test's locale: the cases
+// read what the teacher reads.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    installUiTranslation(app, QStringLiteral("sv"));
+    RecorderTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recorder.moc"

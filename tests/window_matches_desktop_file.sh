@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The running window names itself as its desktop file says, so a taskbar matches the two,
 # and carries an icon of its own.
-#   window_matches_desktop_file.sh LJUDORA DESKTOP_FILE      (under an X server)
+#   window_matches_desktop_file.sh PROGRAM DESKTOP_FILE [TITLE_PATTERN]   (under an X server)
 set -euo pipefail
 program=$1
 desktop=$2
+title=${3:-^Ljudora$}
 log=$(mktemp)
 PULSE_SERVER=unix:/nonexistent/ljudora-test-socket "$program" 2>"$log" &
 app=$!
@@ -34,7 +35,7 @@ explain() {
 # sanitizer builds, and ends at once if the program dies.
 win=
 for _ in $(seq 300); do
-    win=$(xdotool search --onlyvisible --name '^Ljudora$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+    win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1) && [ -n "$win" ] && break
     kill -0 $app 2>/dev/null || explain "the program ended before its window appeared"
     sleep 0.1
 done

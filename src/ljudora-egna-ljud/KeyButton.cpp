@@ -1,5 +1,7 @@
 #include "KeyButton.h"
 
+#include "OwnRecordings.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -18,30 +20,37 @@ KeyButton::KeyButton(QString key, QString caption, QWidget* parent)
     updateAccessibleName();
 }
 
-void KeyButton::showHeardFrom(OwnRecordings::HeardFrom from)
+void KeyButton::showHeardFrom(OwnRecordings::HeardFrom from, bool capitalOwn)
 {
-    if (from == from_)
+    if (from == from_ && capitalOwn == capitalOwn_)
         return;
     from_ = from;
+    capitalOwn_ = capitalOwn;
     updateAccessibleName();
+    updateGeometry();
     update();
+}
+
+QString KeyButton::shownCaption() const
+{
+    return capitalOwn_ ? caption_ + QLatin1Char(' ') + OwnRecordings::capitalOf(key_) : caption_;
 }
 
 QString KeyButton::sourceText() const
 {
     switch (from_) {
     case OwnRecordings::HeardFrom::Own:
-        return QStringLiteral("egen");
+        return tr("own");
     case OwnRecordings::HeardFrom::WorkingDirectory:
-        return QStringLiteral("mapp");
+        return tr("folder");
     case OwnRecordings::HeardFrom::Shipped:
-        return QStringLiteral("inbyggd");
+        return tr("built-in");
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        return QStringLiteral("trasig");
+        return tr("broken");
     case OwnRecordings::HeardFrom::Nothing:
         break;
     }
-    return QStringLiteral("saknas");
+    return tr("missing");
 }
 
 void KeyButton::updateAccessibleName()
@@ -49,22 +58,25 @@ void KeyButton::updateAccessibleName()
     QString from;
     switch (from_) {
     case OwnRecordings::HeardFrom::Own:
-        from = QStringLiteral("egen inspelning");
+        from = tr("own recording");
         break;
     case OwnRecordings::HeardFrom::WorkingDirectory:
-        from = QStringLiteral("inspelning i arbetsmappen");
+        from = tr("recording in the working folder");
         break;
     case OwnRecordings::HeardFrom::Shipped:
-        from = QStringLiteral("inbyggt ljud");
+        from = tr("built-in sound");
         break;
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        from = QStringLiteral("inbyggt ljud, din inspelning g\u00e5r inte att spela");
+        from = tr("built-in sound, your recording cannot be played");
         break;
     case OwnRecordings::HeardFrom::Nothing:
-        from = QStringLiteral("inget ljud");
+        from = tr("no sound");
         break;
     }
-    setAccessibleName(caption_ + QStringLiteral(", ") + from);
+    QString name = caption_ + QStringLiteral(", ") + from;
+    if (capitalOwn_)
+        name += tr("; %1 has its own recording").arg(OwnRecordings::capitalOf(key_));
+    setAccessibleName(name);
     setToolTip(accessibleName());
 }
 
@@ -89,8 +101,12 @@ QSize KeyButton::sizeHint() const
     const QFontMetrics big(keyFont());
     const QFontMetrics small(sourceFont());
     const int pad = small.height() / 2;
-    const int width = std::max({big.horizontalAdvance(caption_), small.horizontalAdvance("inbyggd"),
-                                big.horizontalAdvance(QStringLiteral("W"))});
+    // As wide as the widest word below the key, so that keys do not change size with it.
+    int words = 0;
+    for (const QString& w : {tr("own"), tr("folder"), tr("built-in"), tr("broken"), tr("missing")})
+        words = std::max(words, small.horizontalAdvance(w));
+    const int width = std::max(
+        {big.horizontalAdvance(shownCaption()), words, big.horizontalAdvance(QStringLiteral("W"))});
     return {width + 2 * pad, big.height() + small.height() + 2 * pad};
 }
 
@@ -115,7 +131,7 @@ void KeyButton::paintEvent(QPaintEvent*)
     keyRect.setBottom(rect().center().y() + big.height() / 4);
     p.setPen(ink);
     p.setFont(keyFont());
-    p.drawText(keyRect, Qt::AlignHCenter | Qt::AlignBottom, caption_);
+    p.drawText(keyRect, Qt::AlignHCenter | Qt::AlignBottom, shownCaption());
     QRect sourceRect = rect();
     sourceRect.setTop(keyRect.bottom());
     QColor soft = ink;

@@ -16,8 +16,10 @@ public:
     KeyButton(QString key, QString caption, QWidget* parent = nullptr);
 
     const QString& key() const { return key_; }
-    void showHeardFrom(OwnRecordings::HeardFrom from);
+    // `capitalOwn`: the key's capital has its own recording, heard for the capital.
+    void showHeardFrom(OwnRecordings::HeardFrom from, bool capitalOwn = false);
     OwnRecordings::HeardFrom heardFrom() const { return from_; }
+    bool capitalOwn() const { return capitalOwn_; }
     // Where the key's sound comes from, in words ("egen", "inbyggd", ...).
     QString sourceText() const;
 
@@ -31,10 +33,13 @@ private:
     QFont keyFont() const;
     QFont sourceFont() const;
     void updateAccessibleName();
+    // The letter, and its capital beside it when that has its own recording.
+    QString shownCaption() const;
 
     QString key_;
     QString caption_;
     OwnRecordings::HeardFrom from_ = OwnRecordings::HeardFrom::Shipped;
+    bool capitalOwn_ = false;
 };
 
 } // namespace ljudora

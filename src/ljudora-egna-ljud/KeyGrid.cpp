@@ -11,7 +11,7 @@ namespace ljudora {
 
 KeyGrid::KeyGrid(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this))
 {
-    setAccessibleName(QStringLiteral("Bokst\u00e4ver och siffror"));
+    setAccessibleName(tr("Letters and digits"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -43,10 +43,10 @@ void KeyGrid::showChosen(const QString& key)
         button->setChecked(true);
 }
 
-void KeyGrid::showHeardFrom(const QString& key, OwnRecordings::HeardFrom from)
+void KeyGrid::showHeardFrom(const QString& key, OwnRecordings::HeardFrom from, bool capitalOwn)
 {
     if (KeyButton* button = buttonFor(key))
-        button->showHeardFrom(from);
+        button->showHeardFrom(from, capitalOwn);
 }
 
 int KeyGrid::neighbour(int index, int key) const

@@ -22,7 +22,7 @@ public:
     explicit KeyGrid(QWidget* parent = nullptr);
 
     void showChosen(const QString& key);
-    void showHeardFrom(const QString& key, OwnRecordings::HeardFrom from);
+    void showHeardFrom(const QString& key, OwnRecordings::HeardFrom from, bool capitalOwn);
     KeyButton* buttonFor(const QString& key) const;
     const QList<KeyButton*>& buttons() const { return buttons_; }
 

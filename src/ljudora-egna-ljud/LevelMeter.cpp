@@ -10,8 +10,8 @@ LevelMeter::LevelMeter(QWidget* parent) : QProgressBar(parent)
     setRange(floorDb * 10, 0);
     setValue(floorDb * 10);
     setTextVisible(false);
-    setAccessibleName(QStringLiteral("Ljudniv\u00e5"));
-    setAccessibleDescription(QStringLiteral("Hur starkt mikrofonen h\u00f6r dig just nu"));
+    setAccessibleName(tr("Sound level"));
+    setAccessibleDescription(tr("How loud the microphone hears you right now"));
 }
 
 void LevelMeter::showPeak(float peak)

@@ -57,6 +57,20 @@ bool OwnRecordings::hasOwn(const QString& key) const
     return info.exists() || info.isSymLink();
 }
 
+QString OwnRecordings::capitalOf(const QString& key)
+{
+    if (key.size() != 1 || !key.at(0).isLower())
+        return {};
+    const QString capital = key.toUpper();
+    return capital.size() == 1 && capital != key ? capital : QString();
+}
+
+bool OwnRecordings::hasOwnCapital(const QString& key) const
+{
+    const QString capital = capitalOf(key);
+    return !capital.isEmpty() && hasOwn(capital);
+}
+
 OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 {
     const ClipFolder::Opened opened = lookup_.open(clipPath(key));
@@ -87,13 +101,13 @@ OwnRecordings::HeardFrom OwnRecordings::heardFrom(const QString& key) const
 void OwnRecordings::keep(const QString& key, std::span<const unsigned char> mp3) const
 {
     if (!QDir().mkpath(folder_))
-        throw Error(QStringLiteral("Det gick inte att skapa mappen %1.").arg(folder_));
+        throw Error(tr("Could not make the folder %1.").arg(folder_));
     try {
         historyOf(folder_, kind_).keepCopy(keyName(key));
         clips::writeFileAtomically(QFile::encodeName(fileFor(key)).toStdString(), mp3);
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att spara %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not save %1: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 
@@ -102,8 +116,8 @@ void OwnRecordings::remove(const QString& key) const
     try {
         historyOf(folder_, kind_).moveAway(keyName(key));
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att l\u00e4gga undan %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not put %1 away: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 
@@ -121,8 +135,8 @@ void OwnRecordings::restoreEarlier(const QString& key) const
     try {
         history.restore(keyName(key), versions.front());
     } catch (const clips::ClipError& e) {
-        throw Error(QStringLiteral("Det gick inte att ta tillbaka %1: %2")
-                        .arg(fileFor(key), QString::fromStdString(e.what())));
+        throw Error(
+            tr("Could not bring back %1: %2").arg(fileFor(key), QString::fromStdString(e.what())));
     }
 }
 

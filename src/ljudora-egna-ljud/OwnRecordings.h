@@ -2,6 +2,7 @@
 
 #include "ClipFolder.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <span>
 
@@ -11,6 +12,8 @@ namespace ljudora {
 // program writes to; and, per key, which recording the reading window plays.
 class OwnRecordings
 {
+    Q_DECLARE_TR_FUNCTIONS(ljudora::OwnRecordings)
+
 public:
     enum class HeardFrom
     {
@@ -43,6 +46,11 @@ public:
     // Whether the own folder has an entry for the key, playable or not (a file, a link, a
     // folder): one that "Återställ" can put away.
     bool hasOwn(const QString& key) const;
+    // The capital of a letter key ("m" -> "M"), whose own recording the reading window plays
+    // for the capital instead of the letter's; empty for keys without one ("0", "ms").
+    static QString capitalOf(const QString& key);
+    // Whether the key's capital has an own entry of its own.
+    bool hasOwnCapital(const QString& key) const;
     HeardFrom heardFrom(const QString& key) const;
 
     // Replaces the key's recording atomically: a reader sees the old file or the new one. The

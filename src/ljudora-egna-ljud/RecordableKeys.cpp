@@ -1,5 +1,7 @@
 #include "RecordableKeys.h"
 
+#include <QCoreApplication>
+
 namespace ljudora {
 
 const QList<RecordableKey>& recordableKeys()
@@ -12,7 +14,8 @@ const QList<RecordableKey>& recordableKeys()
             list.append({QString(c), QString(c)});
         for (char d = '0'; d <= '9'; ++d)
             list.append({QString(QChar(d)), QString(QChar(d))});
-        list.append({QStringLiteral("ms"), QStringLiteral("mellanslag")});
+        list.append({QStringLiteral("ms"),
+                     QCoreApplication::translate("ljudora::RecordableKeys", "space")});
         return list;
     }();
     return keys;

@@ -15,7 +15,8 @@ struct RecordableKey
 
 // Every key of the reading window that has a sound of its own, in the grid's order: a-z, å ä ö,
 // é, 0-9, then the blank's pause. Capitals are not listed: the reading window plays a
-// capital from its lower-case recording.
+// capital from its lower-case recording. The captions are in the teacher's language: the
+// translation is installed before the first call.
 const QList<RecordableKey>& recordableKeys();
 
 // Index of `key` in recordableKeys(), or -1.

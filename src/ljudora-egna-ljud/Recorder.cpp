@@ -21,7 +21,13 @@ namespace {
 QString quoted(const QString& key)
 {
     const int i = indexOfKey(key);
-    return QStringLiteral("\u201d%1\u201d").arg(i < 0 ? key : recordableKeys()[i].caption);
+    return Recorder::tr("“%1”").arg(i < 0 ? key : recordableKeys()[i].caption);
+}
+
+// The blank's pause, or a sign the reader pauses for: its clip may be silence.
+bool isPause(const QString& key)
+{
+    return key == QLatin1String("ms") || (key.size() == 1 && !key.at(0).isLetterOrNumber());
 }
 
 const QString reviewFolderName = QStringLiteral("bokst\u00e4ver");
@@ -39,6 +45,8 @@ Recorder::Recorder(RecorderOptions options, QObject* parent)
       capture_(new PulseCapture(maxTakeSeconds, this)),
       key_(options.words ? QString() : recordableKeys().front().key)
 {
+    // A recorder that was killed outright left its review take behind.
+    ReviewFolder::removeAbandoned();
     QDir(reviewDir_.path()).mkdir(reviewFolderName);
     // A recording interrupted between write and rename left its temporary file behind.
     clips::removeStrayTemporaries(QFile::encodeName(recordings_.folder()).toStdString());
@@ -82,9 +90,8 @@ void Recorder::chooseKey(const QString& key)
     if (!known || key == key_)
         return;
     if (state_ != State::Idle) { // the take belongs to the key it was made for
-        say(Problem::None, QStringLiteral("Bli klar med inspelningen av %1 f\u00f6rst: "
-                                          "beh\u00e5ll den eller sl\u00e4ng den.")
-                               .arg(quoted(key_)));
+        say(Problem::None,
+            tr("Finish the recording of %1 first: keep it or throw it away.").arg(quoted(key_)));
         return;
     }
     key_ = key;
@@ -94,6 +101,8 @@ void Recorder::chooseKey(const QString& key)
 void Recorder::recordPressed()
 {
     guarded([&] {
+        if (stoppedByPress_.isValid() && stoppedByPress_.elapsed() < pressAfterStopIgnoredMs)
+            return;
         switch (state_) {
         case State::Idle:
         case State::Reviewing:
@@ -101,8 +110,10 @@ void Recorder::recordPressed()
             startTake(false);
             break;
         case State::Recording:
-            if (clickMode_) // the second click of click-to-start, click-to-stop
+            if (clickMode_) { // the second click of click-to-start, click-to-stop
+                stoppedByPress_.start();
                 finishTake();
+            }
             break;
         case State::Processing:
             break;
@@ -134,11 +145,9 @@ void Recorder::recordAgain()
 QString Recorder::recordingMessage() const
 {
     if (clickMode_)
-        return QStringLiteral("Spelar in %1 \u2026 Klicka p\u00e5 \u201dSluta spela in\u201d "
-                              "eller tryck p\u00e5 mellanslag n\u00e4r du \u00e4r klar.")
+        return tr("Recording %1 … Click “Stop recording” or press Space when you are done.")
             .arg(quoted(key_));
-    return QStringLiteral("Spelar in %1 \u2026 sl\u00e4pp n\u00e4r du \u00e4r klar.")
-        .arg(quoted(key_));
+    return tr("Recording %1 … let go when you are done.").arg(quoted(key_));
 }
 
 void Recorder::startTake(bool clickMode)
@@ -155,9 +164,10 @@ void Recorder::finishTake()
 {
     std::vector<float> samples = capture_->stop();
     setState(State::Processing);
-    say(Problem::None, QStringLiteral("Bearbetar inspelningen \u2026"));
-    process(
-        [samples = std::move(samples)] { return processTake(samples, PulseCapture::sampleRate); });
+    say(Problem::None, tr("Processing the recording …"));
+    process([samples = std::move(samples), pause = isPause(key_)] {
+        return processTake(samples, PulseCapture::sampleRate, pause);
+    });
 }
 
 void Recorder::importFile(const QString& file)
@@ -166,10 +176,8 @@ void Recorder::importFile(const QString& file)
         return;
     stopPlayers();
     setState(State::Processing);
-    say(Problem::None, QStringLiteral("Bearbetar filen \u2026"));
-    const bool pause =
-        key_ == QLatin1String("ms") || (key_.size() == 1 && !key_.at(0).isLetterOrNumber());
-    process([file, pause] { return processFile(file, pause); });
+    say(Problem::None, tr("Processing the file …"));
+    process([file, pause = isPause(key_)] { return processFile(file, pause); });
 }
 
 void Recorder::process(std::function<ProcessedTake()> make)
@@ -183,16 +191,14 @@ void Recorder::process(std::function<ProcessedTake()> make)
                               : e.kind() == Kind::Clipped ? Problem::Clipped
                               : e.kind() == Kind::TooLong ? Problem::TooLong
                                                           : Problem::Unusable;
-            // The pipeline's own words are English: the teacher reads Swedish.
+            // The pipeline's own words are for developers: the teacher reads these.
             const QString detail =
-                e.kind() == Kind::TooShort     ? QStringLiteral("f\u00f6r kort")
-                : e.kind() == Kind::BadSamples ? QStringLiteral("skadade v\u00e4rden")
-                : e.kind() == Kind::NoAudio    ? QStringLiteral("inget ljud")
-                : e.kind() == Kind::Truncated
-                    ? QStringLiteral("filen \u00e4r skadad och tar slut f\u00f6r tidigt")
-                : e.kind() == Kind::Unreadable
-                    ? QStringLiteral("ingen ljudfil som g\u00e5r att l\u00e4sa")
-                    : QStringLiteral("fel i bearbetningen");
+                e.kind() == Kind::TooShort     ? tr("too short")
+                : e.kind() == Kind::BadSamples ? tr("damaged samples")
+                : e.kind() == Kind::NoAudio    ? tr("no sound")
+                : e.kind() == Kind::Truncated  ? tr("the file is damaged and ends too early")
+                : e.kind() == Kind::Unreadable ? tr("no sound file that can be read")
+                                               : tr("a fault in the processing");
             return {std::nullopt, p, detail};
         } catch (const std::exception& e) {
             return {std::nullopt, Problem::Unusable, QString::fromLocal8Bit(e.what())};
@@ -209,23 +215,22 @@ void Recorder::takeProcessed()
             switch (outcome.problem) {
             case Problem::Silent:
                 say(outcome.problem,
-                    QStringLiteral("Inspelningen blev tyst. Kontrollera att mikrofonen \u00e4r "
-                                   "p\u00e5 och tala n\u00e4rmare den. Inget sparades."));
+                    tr("The recording was silent. Check that the microphone is on and speak "
+                       "closer to it. Nothing was saved."));
                 break;
             case Problem::Clipped:
                 say(outcome.problem,
-                    QStringLiteral("Inspelningen blev f\u00f6r stark och sprack. Tala lite "
-                                   "l\u00e4ngre fr\u00e5n mikrofonen eller lite tystare. Inget "
-                                   "sparades."));
+                    tr("The recording was too loud and distorted. Speak a little further from "
+                       "the microphone or a little more quietly. Nothing was saved."));
                 break;
             case Problem::TooLong:
-                say(outcome.problem,
-                    QStringLiteral("Inspelningen blev f\u00f6r l\u00e5ng. Inget sparades."));
+                say(outcome.problem, tr("The recording was longer than %1 seconds. Nothing was "
+                                        "saved.")
+                                         .arg(maxTakeSeconds));
                 break;
             default:
                 say(Problem::Unusable,
-                    QStringLiteral("Inspelningen gick inte att anv\u00e4nda (%1). Inget "
-                                   "sparades.")
+                    tr("The recording could not be used (%1). Nothing was saved.")
                         .arg(outcome.detail));
                 break;
             }
@@ -241,13 +246,11 @@ void Recorder::takeProcessed()
             file.write(reinterpret_cast<const char*>(outcome.take->mp3.data()),
                        static_cast<qint64>(outcome.take->mp3.size())) !=
                 static_cast<qint64>(outcome.take->mp3.size()))
-            throw Error(QStringLiteral("Det gick inte att spela upp inspelningen: %1")
-                            .arg(file.errorString()));
+            throw Error(tr("The recording cannot be played: %1").arg(file.errorString()));
         file.close();
         take_ = std::move(outcome.take);
         setState(State::Reviewing);
-        say(Problem::None, QStringLiteral("Lyssna. Beh\u00e5ll inspelningen av %1, spela in "
-                                          "igen eller sl\u00e4ng den.")
+        say(Problem::None, tr("Listen. Keep the recording of %1, record again or throw it away.")
                                .arg(quoted(key_)));
         takeClipPath_ = toQString(TalkPass::clipPath(toReaderText(name)));
         playOn(*takePlayer_, takeClipPath_);
@@ -283,8 +286,8 @@ void Recorder::limitReached()
     capture_->stop();
     setState(State::Idle);
     say(Problem::TooLong,
-        QStringLiteral("Inspelningen stoppades efter %1 sekunder. Ett bokstavsljud ska vara "
-                       "kort: f\u00f6rs\u00f6k igen. Inget sparades.")
+        tr("The recording was stopped after %1 seconds. A letter sound is short: try again. "
+           "Nothing was saved.")
             .arg(maxTakeSeconds));
 }
 
@@ -298,18 +301,15 @@ void Recorder::play()
         if (state_ != State::Idle)
             return;
         if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::OwnUnplayable) {
-            say(Problem::NoSound, QStringLiteral("Din inspelning av %1 g\u00e5r inte att spela, "
-                                                 "Ljudora spelar sitt eget ljud i st\u00e4llet. "
-                                                 "Spela in den igen, "
-                                                 "eller l\u00e4gg undan den med "
-                                                 "\u201d\u00c5terst\u00e4ll\u201d.")
-                                      .arg(quoted(key_)));
+            say(Problem::NoSound,
+                tr("Your recording of %1 cannot be played, Ljudora plays its own sound "
+                   "instead. Record it again, or put it away with “Reset”.")
+                    .arg(quoted(key_)));
             return;
         }
         if (recordings_.heardFrom(key_) == OwnRecordings::HeardFrom::Nothing) {
-            say(Problem::NoSound, QStringLiteral("Det finns inget ljud f\u00f6r %1 \u00e4n. "
-                                                 "Spela in ett.")
-                                      .arg(quoted(key_)));
+            say(Problem::NoSound,
+                tr("There is no sound for %1 yet. Record one.").arg(quoted(key_)));
             return;
         }
         playOn(*keyPlayer_, recordings_.clipPath(key_));
@@ -324,9 +324,8 @@ void Recorder::keep()
         recordings_.keep(key_, take_->mp3);
         take_.reset();
         setState(State::Idle);
-        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r sparad. Ljudora "
-                                          "anv\u00e4nder den fr\u00e5n och med nu.")
-                               .arg(quoted(key_)));
+        say(Problem::None,
+            tr("Your recording of %1 is saved. Ljudora uses it from now on.").arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }
@@ -338,20 +337,34 @@ void Recorder::discard()
     stopPlayers();
     take_.reset();
     setState(State::Idle);
-    say(Problem::None, QStringLiteral("Inspelningen sl\u00e4ngdes. Inget sparades."));
+    say(Problem::None, tr("The recording was thrown away. Nothing was saved."));
 }
 
 void Recorder::resetKey()
 {
-    if (state_ != State::Idle || !recordings_.hasOwn(key_))
+    const bool own = recordings_.hasOwn(key_);
+    const bool capitalOwn = recordings_.hasOwnCapital(key_);
+    if (state_ != State::Idle || (!own && !capitalOwn))
         return;
     guarded([&] {
         stopPlayers();
-        recordings_.remove(key_);
-        say(Problem::None, QStringLiteral("Din inspelning av %1 \u00e4r undanlagd och det "
-                                          "inbyggda ljudet h\u00f6rs igen. \u201dTidigare "
-                                          "inspelning\u201d tar tillbaka den.")
-                               .arg(quoted(key_)));
+        const QString capital = OwnRecordings::capitalOf(key_);
+        if (own)
+            recordings_.remove(key_);
+        if (capitalOwn)
+            recordings_.remove(capital);
+        if (own && capitalOwn)
+            say(Problem::None, tr("Your recordings of %1 and %2 are put away and the built-in "
+                                  "sound is heard again.")
+                                   .arg(quoted(key_), quoted(capital)));
+        else if (capitalOwn)
+            say(Problem::None, tr("Your recording of %1 is put away and the built-in sound is "
+                                  "heard again. “ljudora-clips restore %2” brings it back.")
+                                   .arg(quoted(capital), capital));
+        else
+            say(Problem::None, tr("Your recording of %1 is put away and the built-in sound is "
+                                  "heard again. “Earlier recording” brings it back.")
+                                   .arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }
@@ -365,11 +378,10 @@ void Recorder::restoreEarlier()
         const bool replaced = recordings_.hasOwn(key_);
         recordings_.restoreEarlier(key_);
         say(Problem::None,
-            replaced ? QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen. Den som "
-                                      "den ersatte finns kvar bland de tidigare.")
+            replaced ? tr("The earlier recording of %1 is heard again. The one it replaced is "
+                          "kept among the earlier ones.")
                            .arg(quoted(key_))
-                     : QStringLiteral("Den tidigare inspelningen av %1 h\u00f6rs igen.")
-                           .arg(quoted(key_)));
+                     : tr("The earlier recording of %1 is heard again.").arg(quoted(key_)));
         emit keyChanged(key_);
     });
 }

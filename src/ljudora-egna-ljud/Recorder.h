@@ -3,12 +3,12 @@
 #include "AudioOutput.h"
 #include "ClipFolder.h"
 #include "OwnRecordings.h"
+#include "ReviewFolder.h"
 #include "TakeProcessor.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +63,9 @@ public:
     // A press shorter than this starts a take that runs until the next press (click to start,
     // click to stop); a longer one records while held.
     static constexpr int holdThresholdMs = 400;
+    // A press this soon after one that stopped a take is the same click bouncing or the second
+    // half of a double click: the take (processed by then, 25-65 ms) is not thrown away for it.
+    static constexpr int pressAfterStopIgnoredMs = 400;
     static constexpr double maxTakeSeconds = 10.0;
 
     explicit Recorder(RecorderOptions options, QObject* parent = nullptr);
@@ -90,7 +93,7 @@ public slots:
     void keep();
     void recordAgain();
     void discard();
-    // Puts the chosen key's own recording away among the earlier ones.
+    // Puts the chosen key's own recording away among the earlier ones, and its capital's.
     void resetKey();
     // The chosen key's newest earlier recording is heard again.
     void restoreEarlier();
@@ -129,7 +132,7 @@ private:
     template <typename F> void guarded(F&& f);
 
     OwnRecordings recordings_;
-    QTemporaryDir reviewDir_; // a take waiting for review, played through the project's player
+    ReviewFolder reviewDir_; // a take waiting for review, played through the project's player
     std::unique_ptr<ClipPlayer> takePlayer_;
     std::unique_ptr<ClipPlayer> keyPlayer_;
     PulseCapture* capture_;
@@ -143,6 +146,7 @@ private:
     int takeNumber_ = 0;
     QString takeClipPath_;
     QElapsedTimer pressed_;
+    QElapsedTimer stoppedByPress_;
     bool clickMode_ = false;
 };
 

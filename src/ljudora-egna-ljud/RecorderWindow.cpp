@@ -6,7 +6,7 @@
 #include "RecordableKeys.h"
 #include "Recorder.h"
 #include "SpaceHold.h"
-#include "TakeOnClose.h"
+#include "TakeQuestions.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -40,64 +39,55 @@ QPushButton* makeButton(const QString& text, const QString& description, QWidget
 RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     : QWidget(parent), recorder_(recorder)
 {
-    setWindowTitle(QStringLiteral("Ljudora \u2013 egna ljud"));
+    setWindowTitle(tr("Ljudora – own sounds"));
     setAccessibleName(windowTitle());
 
-    instructions_ = new QLabel(
-        QStringLiteral("V\u00e4lj en bokstav. H\u00e5ll ned \u201dSpela in\u201d eller "
-                       "mellanslagstangenten medan du s\u00e4ger ljudet, eller klicka en g\u00e5ng "
-                       "f\u00f6r att b\u00f6rja och en g\u00e5ng f\u00f6r att sluta. Enter spelar "
-                       "upp."),
-        this);
+    instructions_ = new QLabel(tr("Choose a letter. Hold down “Record” or the space bar while you "
+                                  "say the sound, or click once to start and once to stop. Enter "
+                                  "plays."),
+                               this);
     instructions_->setWordWrap(true);
-    instructions_->setAccessibleName(QStringLiteral("S\u00e5 g\u00f6r du"));
+    instructions_->setAccessibleName(tr("How to"));
 
     grid_ = new KeyGrid(this);
 
     chosen_ = new QLabel(this);
-    chosen_->setAccessibleName(QStringLiteral("Vald bokstav"));
+    chosen_->setAccessibleName(tr("Chosen letter"));
     chosen_->setWordWrap(true);
 
-    record_ = makeButton(QStringLiteral("Spela in"),
-                         QStringLiteral("H\u00e5ll ned medan du talar, eller klicka f\u00f6r att "
-                                        "b\u00f6rja och klicka igen f\u00f6r att sluta"),
+    record_ = makeButton(tr("Record"),
+                         tr("Hold down while you speak, or click to start and click again to stop"),
                          this);
-    play_ = makeButton(QStringLiteral("Spela &upp"),
-                       QStringLiteral("Spelar det ljud som h\u00f6rs f\u00f6r den valda "
-                                      "bokstaven, eller inspelningen du just gjorde"),
-                       this);
-    reset_ = makeButton(QStringLiteral("&\u00c5terst\u00e4ll"),
-                        QStringLiteral("L\u00e4gger undan din egen inspelning s\u00e5 att det "
-                                       "inbyggda ljudet h\u00f6rs igen"),
-                        this);
-    earlier_ = makeButton(QStringLiteral("&Tidigare inspelning"),
-                          QStringLiteral("Tar tillbaka den senaste inspelningen som ersattes "
-                                         "eller lades undan"),
-                          this);
-    import_ = makeButton(QStringLiteral("&Importera fil\u2026"),
-                         QStringLiteral("G\u00f6r en ljudfil (WAV, FLAC, Ogg eller MP3) till "
-                                        "den valda bokstavens inspelning"),
-                         this);
+    play_ = makeButton(
+        tr("Pla&y"),
+        tr("Plays the sound heard for the chosen letter, or the recording you just made"), this);
+    reset_ = makeButton(
+        tr("&Reset"), tr("Puts your own recording away so that the built-in sound is heard again"),
+        this);
+    earlier_ =
+        makeButton(tr("&Earlier recording"),
+                   tr("Brings back the latest recording that was replaced or put away"), this);
+    import_ = makeButton(
+        tr("&Import file…"),
+        tr("Makes a sound file (WAV, FLAC, Ogg or MP3) the chosen letter's recording"), this);
     chooseFile_ = [this] {
         return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Importera fil f\u00f6r \u201d%1\u201d").arg(recorder_.key()),
-            QDir::homePath(),
-            QStringLiteral("Ljudfiler (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.WAV *.FLAC *.OGG "
-                           "*.MP3);;Alla filer (*)"));
+            this, tr("Import file for “%1”").arg(recorder_.key()), QDir::homePath(),
+            tr("Sound files (%1);;All files (*)")
+                .arg(QStringLiteral("*.wav *.flac *.ogg *.oga *.opus *.mp3 *.WAV *.FLAC *.OGG "
+                                    "*.MP3")));
     };
     meter_ = new LevelMeter(this);
-    auto* meterLabel = new QLabel(QStringLiteral("Ljudniv\u00e5:"), this);
+    auto* meterLabel = new QLabel(tr("Sound level:"), this);
     meterLabel->setBuddy(meter_);
-    keep_ = makeButton(QStringLiteral("&Beh\u00e5ll"),
-                       QStringLiteral("Sparar inspelningen f\u00f6r den valda bokstaven"), this);
-    again_ = makeButton(QStringLiteral("Spela in i&gen"),
-                        QStringLiteral("Sl\u00e4nger inspelningen och b\u00f6rjar en ny"), this);
-    discard_ = makeButton(QStringLiteral("&Sl\u00e4ng"),
-                          QStringLiteral("Sl\u00e4nger inspelningen; inget sparas"), this);
+    keep_ = makeButton(tr("&Keep"), tr("Saves the recording for the chosen letter"), this);
+    again_ =
+        makeButton(tr("Record a&gain"), tr("Throws the recording away and starts a new one"), this);
+    discard_ = makeButton(tr("&Discard"), tr("Throws the recording away; nothing is saved"), this);
 
     message_ = new QLabel(this);
     message_->setWordWrap(true);
-    message_->setAccessibleName(QStringLiteral("Meddelande"));
+    message_->setAccessibleName(tr("Message"));
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->setMinimumHeight(message_->fontMetrics().lineSpacing() * 2);
 
@@ -233,23 +223,37 @@ QSize RecorderWindow::sizeHint() const
 
 void RecorderWindow::askToReset()
 {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("\u00c5terst\u00e4lla \u201d%1\u201d? Din inspelning "
-                                   "l\u00e4ggs undan och Ljudoras inbyggda ljud h\u00f6rs "
-                                   "igen. \u201dTidigare inspelning\u201d tar tillbaka den.")
-                        .arg(recorder_.key()),
-                    QMessageBox::NoButton, this);
-    QPushButton* reset =
-        box.addButton(QStringLiteral("\u00c5terst\u00e4ll"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Avbryt"), QMessageBox::RejectRole));
-    box.exec();
-    if (box.clickedButton() == reset)
+    // A capital with its own recording goes with its letter, and the question names both.
+    const QString key = recorder_.key();
+    const QString capital = OwnRecordings::capitalOf(key);
+    const bool own = recorder_.recordings().hasOwn(key);
+    const bool capitalOwn = recorder_.recordings().hasOwnCapital(key);
+    QString question;
+    if (own && capitalOwn)
+        question = tr("Reset “%1” and “%2”? Both your recordings are put away and Ljudora's "
+                      "built-in sound is heard again. “Earlier recording” brings back the one of "
+                      "“%1”, “ljudora-clips restore %2” the one of “%2”.")
+                       .arg(key, capital);
+    else if (capitalOwn)
+        question = tr("Reset “%1”? Your recording of the capital is put away and Ljudora's "
+                      "built-in sound is heard again. “ljudora-clips restore %1” brings it back.")
+                       .arg(capital);
+    else
+        question = tr("Reset “%1”? Your recording is put away and Ljudora's built-in sound is "
+                      "heard again. “Earlier recording” brings it back.")
+                       .arg(key);
+    if (TakeQuestions::confirmReset(this, question))
         recorder_.resetKey();
+}
+
+bool RecorderWindow::mayClose()
+{
+    return TakeQuestions::settleWaitingTake(this, recorder_);
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* event)
 {
-    if (settleTakeBeforeClosing(this, recorder_))
+    if (mayClose())
         event->accept();
     else
         event->ignore();
@@ -257,7 +261,8 @@ void RecorderWindow::closeEvent(QCloseEvent* event)
 
 void RecorderWindow::refreshKey(const QString& key)
 {
-    grid_->showHeardFrom(key, recorder_.recordings().heardFrom(key));
+    grid_->showHeardFrom(key, recorder_.recordings().heardFrom(key),
+                         recorder_.recordings().hasOwnCapital(key));
 }
 
 void RecorderWindow::refresh()
@@ -272,32 +277,34 @@ void RecorderWindow::refresh()
     QString from;
     switch (grid_->buttonFor(key)->heardFrom()) {
     case OwnRecordings::HeardFrom::Own:
-        from = QStringLiteral("din egen inspelning");
+        from = tr("your own recording");
         break;
     case OwnRecordings::HeardFrom::WorkingDirectory:
-        from = QStringLiteral("mappen \u201dbokst\u00e4ver\u201d d\u00e4r Ljudora startas");
+        from = tr("the folder “bokstäver” where Ljudora is started");
         break;
     case OwnRecordings::HeardFrom::Shipped:
-        from = QStringLiteral("Ljudoras inbyggda ljud");
+        from = tr("Ljudora's built-in sound");
         break;
     case OwnRecordings::HeardFrom::OwnUnplayable:
-        from = QStringLiteral("Ljudoras inbyggda ljud, din inspelning g\u00e5r inte att spela "
-                              "(\u00c5terst\u00e4ll l\u00e4gger undan den)");
+        from = tr("Ljudora's built-in sound, your recording cannot be played (Reset puts it away)");
         break;
     case OwnRecordings::HeardFrom::Nothing:
-        from = QStringLiteral("inget ljud \u00e4n");
+        from = tr("no sound yet");
         break;
     }
-    chosen_->setText(
-        QStringLiteral("Vald: \u201d%1\u201d. Det som h\u00f6rs nu: %2.").arg(caption, from));
+    QString chosen = tr("Chosen: “%1”. Heard now: %2.").arg(caption, from);
+    if (recorder_.recordings().hasOwnCapital(key))
+        chosen += QLatin1Char(' ') + tr("For “%1” your own recording of the capital is heard.")
+                                         .arg(OwnRecordings::capitalOf(key));
+    chosen_->setText(chosen);
 
-    record_->setText(state == State::Recording && recorder_.clickMode()
-                         ? QStringLiteral("Sluta spela in")
-                         : QStringLiteral("Spela in"));
+    record_->setText(state == State::Recording && recorder_.clickMode() ? tr("Stop recording")
+                                                                        : tr("Record"));
     record_->setAccessibleName(record_->text());
     record_->setEnabled(state != State::Processing);
     play_->setEnabled(state == State::Idle || state == State::Reviewing);
-    reset_->setEnabled(state == State::Idle && recorder_.recordings().hasOwn(key));
+    reset_->setEnabled(state == State::Idle && (recorder_.recordings().hasOwn(key) ||
+                                                recorder_.recordings().hasOwnCapital(key)));
     import_->setEnabled(state == State::Idle);
     earlier_->setEnabled(state == State::Idle && recorder_.recordings().earlierCount(key) > 0);
     const bool reviewing = state == State::Reviewing;

@@ -41,9 +41,12 @@ public:
     QSize sizeHint() const override;
     // How "Importera fil…" asks for a file (a file dialog; tests answer themselves).
     void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
+    // Asks about a take waiting for review (Behåll / Släng / Avbryt); true when nothing waits
+    // any longer. A window holding this one as a page asks it before closing.
+    bool mayClose();
 
 protected:
-    // A take waiting for review is not thrown away unasked: Behåll, Släng or Avbryt.
+    // Closes only when mayClose().
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -11,9 +11,11 @@
 
 namespace ljudora {
 
-ProcessedTake processTake(std::span<const float> mono, int rate)
+ProcessedTake processTake(std::span<const float> mono, int rate, bool pause)
 {
-    const clips::MonoAudio clip = clips::processClip(clips::mixToMono(mono, 1, rate));
+    clips::ClipSettings settings;
+    settings.pause = pause;
+    const clips::MonoAudio clip = clips::processClip(clips::mixToMono(mono, 1, rate), settings);
     return {clips::encodeMp3(clip), clip.seconds()};
 }
 

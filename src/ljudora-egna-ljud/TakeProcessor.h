@@ -14,8 +14,9 @@ struct ProcessedTake
 };
 
 // Processes a take exactly as `ljudora-clips import` processes a file: the one clip pipeline,
-// then MP3 with its gapless tag. Throws clips::ClipError (silent, clipped, no audio...).
-ProcessedTake processTake(std::span<const float> mono, int rate);
+// then MP3 with its gapless tag; `pause` for the pause's key, whose clip may be silence. Throws
+// clips::ClipError (silent, clipped, no audio...).
+ProcessedTake processTake(std::span<const float> mono, int rate, bool pause);
 
 // A sound file processed as `ljudora-clips import` processes it (the same bytes); `pause` for
 // the pause's key, whose clip may be silence. Throws clips::ClipError, Truncated for a file

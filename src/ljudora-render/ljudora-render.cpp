@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "TalkPass.h"
 #include "WholeWord.h"
+#include "UiLanguage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -112,22 +113,26 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ljudora-render"));
+    ljudora::installUiTranslation(app);
 
-    // Swedish, as the program's other texts.
-    const char* const helpText =
-        R"(Användning: ljudora-render --out FIL.wav [--clips MAPP] [--paus MS] [--hela-ordet] TEXT...
+    // In the teacher's language: the Swedish is in the translation.
+    const QByteArray helpText =
+        QCoreApplication::translate("ljudora_render",
+                                    R"(Usage: ljudora-render --out FILE.wav [--clips DIR] [--paus MS] [--hela-ordet] TEXT...
 
-Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
-skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
+Sounds out each TEXT letter by letter, as Ljudora's window does, into a WAV file, and
+prints for each TEXT which sounds are played (the keys) and the text.
 
-  --out FIL.wav   WAV-filen att skriva
-  --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
-  --paus MS       tystnad mellan ljuden i en TEXT, i millisekunder (0 till 2000; utan den: 0)
-  --hela-ordet    säger hela TEXT efter dess ljud, efter 300 ms (egen inspelning i
-                  ord/ bredvid bokstäver/, annars talsyntes)
-  -h, --help      visar den här hjälpen
-  --version       visar vilken version av Ljudora det är
-)";
+  --out FILE.wav  the WAV file to write
+  --clips DIR     the folder that holds bokstäver/ (without it: as Ljudora looks)
+  --paus MS       silence between the sounds of a TEXT, in milliseconds (0 to 2000; without
+                  it: 0)
+  --hela-ordet    says the whole TEXT after its sounds, after 300 ms (an own recording in
+                  ord/ beside bokstäver/, else speech synthesis)
+  -h, --help      shows this help
+  --version       shows which version of Ljudora this is
+)")
+            .toUtf8();
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{"h", "help"});
     const QCommandLineOption versionOption(QStringLiteral("version"));
@@ -139,11 +144,11 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
         {helpOption, versionOption, clipsOption, outOption, pauseOption, wholeWordOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "ljudora-render: %s\n\n%s", qUtf8Printable(parser.errorText()),
-                     helpText);
+                     helpText.constData());
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText, stdout);
+        std::fputs(helpText.constData(), stdout);
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -151,14 +156,14 @@ skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
         return 0;
     }
     if (!parser.isSet(outOption) || parser.positionalArguments().isEmpty()) {
-        std::fputs(helpText, stderr);
+        std::fputs(helpText.constData(), stderr);
         return 2;
     }
     bool pauseRead = true;
     const int pauseMs = parser.isSet(pauseOption) ? parser.value(pauseOption).toInt(&pauseRead) : 0;
     if (!pauseRead || pauseMs < 0 || pauseMs > 2000) {
         std::fprintf(stderr, "ljudora-render: --paus %s: inte ett antal millisekunder 0-2000\n\n%s",
-                     qUtf8Printable(parser.value(pauseOption)), helpText);
+                     qUtf8Printable(parser.value(pauseOption)), helpText.constData());
         return 2;
     }
 

@@ -6,29 +6,31 @@
 #include <QApplication>
 
 namespace {
-const char* const helpText = R"(Användning: ljudora [--help | --version]
+// In the teacher's language: the Swedish is in the translation.
+const char* const helpText = QT_TRANSLATE_NOOP("ljudora", R"(Usage: ljudora [--help | --version]
 
-Läser upp ord bokstav för bokstav. Skriv ett ord i rutan och tryck Enter eller Prata:
-varje bokstav hörs och skrivs på pappret. Rensa pappret tömmer pappret och det som
-väntar på att spelas.
+Sounds out words letter by letter. Type a word in the box and press Enter or Prata:
+each letter is heard and written on the paper. Rensa pappret empties the paper and what
+is waiting to be played.
 
-Ljuden hämtas, fil för fil, ur bokstäver/ i arbetsmappen (startad från menyn är det /),
-ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
-~/.local/share/ljudora/bokstäver/) och ur ljuden som följer med Ljudora.
+The sounds are taken, file by file, from bokstäver/ in the working directory (started
+from the menu that is /), from the own recordings in $XDG_DATA_HOME/ljudora/bokstäver/
+(usually ~/.local/share/ljudora/bokstäver/) and from the sounds that come with Ljudora.
 
-Lärarens inställningar (storlek, typsnitt, ordgränser, paus, hela ordet) görs i
-ljudora-egna-ljud och sparas i $XDG_CONFIG_HOME/ljudora/ljudora.conf (vanligen
-~/.config/ljudora/ljudora.conf); skolans i /etc/xdg/ljudora/ljudora.conf. Ett öppet
-fönster följer en ändring inom en sekund.
+The teacher's settings (size, font, word starts, pause, whole word) are made in
+ljudora-egna-ljud and kept in $XDG_CONFIG_HOME/ljudora/ljudora.conf (usually
+~/.config/ljudora/ljudora.conf); the school's in /etc/xdg/ljudora/ljudora.conf. An open
+window follows a change within a second.
 
-  -h, --help   visar den här hjälpen
-  --version    visar vilken version av Ljudora det är
-)";
+  -h, --help   shows this help
+  --version    shows which version of Ljudora this is
+)");
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = ljudora::answerHelpOrVersion(argc, argv, "ljudora", helpText))
+    if (const auto answered =
+            ljudora::answerHelpOrVersion(argc, argv, "ljudora", "ljudora", helpText))
         return *answered;
     std::optional<ljudora::NoDisplayIsOneLine> noDisplay(std::in_place, "ljudora");
     QApplication app(argc, argv);

@@ -20,10 +20,12 @@ bool isPlain(const QString& language)
     return language == QLatin1String("c") || language == QLatin1String("posix");
 }
 
-QString translationFile(const QString& language,
-                        const QString& catalogue = QStringLiteral("ljudora"))
+// Each program's texts are in one catalogue; every program loads them all.
+const char* const catalogues[] = {"ljudora", "egna-ljud"};
+
+QString translationFile(const QString& language, const char* catalogue = catalogues[0])
 {
-    return QStringLiteral(":/i18n/%1_%2.qm").arg(catalogue, language);
+    return QStringLiteral(":/i18n/%1_%2.qm").arg(QLatin1String(catalogue), language);
 }
 
 } // namespace
@@ -54,17 +56,20 @@ QString uiLanguage()
 
 void installUiTranslation(QCoreApplication& app)
 {
-    installUiTranslation(app, QStringLiteral("ljudora"));
+    installUiTranslation(app, uiLanguage());
 }
 
-void installUiTranslation(QCoreApplication& app, const QString& catalogue)
+void installUiTranslation(QCoreApplication& app, const QString& language)
 {
-    const QString language = uiLanguage();
     if (language == QLatin1String("en"))
         return;
-    auto* translator = new QTranslator(&app);
-    if (translator->load(translationFile(language, catalogue)))
-        QCoreApplication::installTranslator(translator);
+    for (const char* catalogue : catalogues) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(translationFile(language, catalogue)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace ljudora

@@ -16,7 +16,7 @@ QString uiLanguage();
 // Loads the translation for uiLanguage() into the application (built in; none for English,
 // the language of the sources).
 void installUiTranslation(QCoreApplication& app);
-// The same for one program's own texts: CATALOGUE_LANGUAGE.ts here ("egna-ljud").
-void installUiTranslation(QCoreApplication& app, const QString& catalogue);
+// The same for a language named ("sv", "en").
+void installUiTranslation(QCoreApplication& app, const QString& language);
 
 } // namespace ljudora

@@ -2,6 +2,47 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sv" sourcelanguage="en">
 <context>
+    <name>ljudora</name>
+    <message>
+        <source>Usage: ljudora [--help | --version]
+
+Sounds out words letter by letter. Type a word in the box and press Enter or Prata:
+each letter is heard and written on the paper. Rensa pappret empties the paper and what
+is waiting to be played.
+
+The sounds are taken, file by file, from bokstäver/ in the working directory (started
+from the menu that is /), from the own recordings in $XDG_DATA_HOME/ljudora/bokstäver/
+(usually ~/.local/share/ljudora/bokstäver/) and from the sounds that come with Ljudora.
+
+The teacher&apos;s settings (size, font, word starts, pause, whole word) are made in
+ljudora-egna-ljud and kept in $XDG_CONFIG_HOME/ljudora/ljudora.conf (usually
+~/.config/ljudora/ljudora.conf); the school&apos;s in /etc/xdg/ljudora/ljudora.conf. An open
+window follows a change within a second.
+
+  -h, --help   shows this help
+  --version    shows which version of Ljudora this is
+</source>
+        <translation>Användning: ljudora [--help | --version]
+
+Läser upp ord bokstav för bokstav. Skriv ett ord i rutan och tryck Enter eller Prata:
+varje bokstav hörs och skrivs på pappret. Rensa pappret tömmer pappret och det som
+väntar på att spelas.
+
+Ljuden hämtas, fil för fil, ur bokstäver/ i arbetsmappen (startad från menyn är det /),
+ur de egna inspelningarna i $XDG_DATA_HOME/ljudora/bokstäver/ (vanligen
+~/.local/share/ljudora/bokstäver/) och ur ljuden som följer med Ljudora.
+
+Lärarens inställningar (storlek, typsnitt, ordgränser, paus, hela ordet) görs i
+ljudora-egna-ljud och sparas i $XDG_CONFIG_HOME/ljudora/ljudora.conf (vanligen
+~/.config/ljudora/ljudora.conf); skolans i /etc/xdg/ljudora/ljudora.conf. Ett öppet
+fönster följer en ändring inom en sekund.
+
+  -h, --help   visar den här hjälpen
+  --version    visar vilken version av Ljudora det är
+</translation>
+    </message>
+</context>
+<context>
     <name>ljudora_clips</name>
     <message>
         <source>working directory</source>
@@ -18,14 +59,6 @@
     <message>
         <source>given</source>
         <translation>angivet</translation>
-    </message>
-    <message>
-        <source>not playable: %1</source>
-        <translation>går inte att spela: %1</translation>
-    </message>
-    <message>
-        <source>never heard: the window asks only for one character or the blank&apos;s pause (ms); rename the file</source>
-        <translation>hörs aldrig: läsfönstret frågar bara efter ett tecken eller mellanslagets paus (ms); byt namn på filen</translation>
     </message>
     <message>
         <source>ljudora-clips: no clips found</source>
@@ -297,6 +330,51 @@ MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
     <message>
         <source>ljudora-clips: %1 is no folder</source>
         <translation>ljudora-clips: %1 är ingen mapp</translation>
+    </message>
+    <message>
+        <source>not playable (%1): record it again, or import another file</source>
+        <translation>går inte att spela (%1): spela in den igen, eller importera en annan fil</translation>
+    </message>
+    <message>
+        <source>the file does not decode as MP3</source>
+        <translation>filen går inte att avkoda som MP3</translation>
+    </message>
+    <message>
+        <source>never heard (the window asks only for one character or the blank&apos;s pause, ms): rename the file</source>
+        <translation>hörs aldrig (läsfönstret frågar bara efter ett tecken eller mellanslagets paus, ms): byt namn på filen</translation>
+    </message>
+</context>
+<context>
+    <name>ljudora_render</name>
+    <message>
+        <source>Usage: ljudora-render --out FILE.wav [--clips DIR] [--paus MS] [--hela-ordet] TEXT...
+
+Sounds out each TEXT letter by letter, as Ljudora&apos;s window does, into a WAV file, and
+prints for each TEXT which sounds are played (the keys) and the text.
+
+  --out FILE.wav  the WAV file to write
+  --clips DIR     the folder that holds bokstäver/ (without it: as Ljudora looks)
+  --paus MS       silence between the sounds of a TEXT, in milliseconds (0 to 2000; without
+                  it: 0)
+  --hela-ordet    says the whole TEXT after its sounds, after 300 ms (an own recording in
+                  ord/ beside bokstäver/, else speech synthesis)
+  -h, --help      shows this help
+  --version       shows which version of Ljudora this is
+</source>
+        <translation>Användning: ljudora-render --out FIL.wav [--clips MAPP] [--paus MS] [--hela-ordet] TEXT...
+
+Ljudar varje TEXT bokstav för bokstav, som Ljudoras fönster gör, till en WAV-fil, och
+skriver för varje TEXT ut vilka ljud som spelas (nycklarna) och texten.
+
+  --out FIL.wav   WAV-filen att skriva
+  --clips MAPP    mappen som har bokstäver/ i sig (utan den: som Ljudora söker)
+  --paus MS       tystnad mellan ljuden i en TEXT, i millisekunder (0 till 2000; utan
+                  den: 0)
+  --hela-ordet    säger hela TEXT efter dess ljud, efter 300 ms (egen inspelning i
+                  ord/ bredvid bokstäver/, annars talsyntes)
+  -h, --help      visar den här hjälpen
+  --version       visar vilken version av Ljudora det är
+</translation>
     </message>
 </context>
 </TS>

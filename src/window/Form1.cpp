@@ -38,7 +38,7 @@ constexpr int paperTop = 1440, paperWidth = 4695, paperHeight = 735;
 QIcon programIcon()
 {
     QIcon own;
-    for (const char* size : {"48", "128"})
+    for (const char* size : {"16", "48", "128"})
         own.addFile(QStringLiteral(":/icons/org.example.ljudora-%1.png").arg(QLatin1String(size)));
     return QIcon::fromTheme(QStringLiteral("org.example.ljudora"), own);
 }

@@ -1,5 +1,8 @@
 #include "ProgramStart.h"
 
+#include "UiLanguage.h"
+
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <cstdio>
@@ -9,11 +12,16 @@
 
 namespace ljudora {
 
-std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* program, const char* help)
+std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* program,
+                                       const char* context, const char* help)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(help, stdout);
+            // A translator needs an application object; one without a display will do.
+            int count = 1;
+            QCoreApplication app(count, argv);
+            installUiTranslation(app);
+            std::fputs(qUtf8Printable(QCoreApplication::translate(context, help)), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
