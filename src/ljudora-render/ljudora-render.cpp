@@ -6,8 +6,8 @@
 #include "ClipPlayer.h"
 #include "Error.h"
 #include "TalkPass.h"
-#include "WholeWord.h"
 #include "UiLanguage.h"
+#include "WholeWord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -117,8 +117,9 @@ int main(int argc, char** argv)
 
     // In the teacher's language: the Swedish is in the translation.
     const QByteArray helpText =
-        QCoreApplication::translate("ljudora_render",
-                                    R"(Usage: ljudora-render --out FILE.wav [--clips DIR] [--paus MS] [--hela-ordet] TEXT...
+        QCoreApplication::translate(
+            "ljudora_render",
+            R"(Usage: ljudora-render --out FILE.wav [--clips DIR] [--paus MS] [--hela-ordet] TEXT...
 
 Sounds out each TEXT letter by letter, as Ljudora's window does, into a WAV file, and
 prints for each TEXT which sounds are played (the keys) and the text.
