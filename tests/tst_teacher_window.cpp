@@ -9,6 +9,7 @@
 #include "RecorderWindow.h"
 #include "SettingsPage.h"
 #include "TeacherWindow.h"
+#include "UiLanguage.h"
 #include "WordPage.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
@@ -230,11 +231,11 @@ private slots:
         QCOMPARE(versions.size(), 1);
         QCOMPARE(contents(earlier + "/" + versions.first()), first);
 
-        answerNextQuestion(QStringLiteral("Cancel"));
+        answerNextQuestion(QStringLiteral("Avbryt"));
         QTest::mouseClick(f.page().resetButton(), Qt::LeftButton);
         QCOMPARE(contents(wordFile), second);
         QString asked;
-        answerNextQuestion(QStringLiteral("Reset"), &asked);
+        answerNextQuestion(QStringLiteral("\u00c5terst\u00e4ll"), &asked);
         QTest::mouseClick(f.page().resetButton(), Qt::LeftButton);
         QVERIFY(asked.contains(QStringLiteral("\u201dsol\u201d")));
         QVERIFY(!QFileInfo::exists(wordFile));
@@ -296,5 +297,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TeacherWindowTest)
+// The window's texts in Swedish, the shipped language, whatever the test's locale: the cases
+// click what the teacher reads.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    installUiTranslation(app, QStringLiteral("sv"));
+    TeacherWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_teacher_window.moc"

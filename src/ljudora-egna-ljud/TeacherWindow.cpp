@@ -2,7 +2,7 @@
 
 #include "RecorderWindow.h"
 #include "SettingsPage.h"
-#include "TakeOnClose.h"
+#include "TakeQuestions.h"
 #include "WordPage.h"
 
 #include <QBoxLayout>
@@ -58,7 +58,7 @@ QSize TeacherWindow::sizeHint() const
 void TeacherWindow::closeEvent(QCloseEvent* event)
 {
     for (Recorder* recorder : {&letters_, &words_}) {
-        if (!settleTakeBeforeClosing(this, *recorder)) {
+        if (!TakeQuestions::settleWaitingTake(this, *recorder)) {
             event->ignore();
             return;
         }

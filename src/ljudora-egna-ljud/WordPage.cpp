@@ -1,11 +1,11 @@
 #include "WordPage.h"
 
 #include "LevelMeter.h"
+#include "TakeQuestions.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace ljudora {
@@ -103,15 +103,9 @@ void WordPage::chooseTyped()
 void WordPage::askToReset()
 {
     const QString word = recorder_.key();
-    QMessageBox box(QMessageBox::Question, window()->windowTitle(),
-                    tr("Put away your recording of \u201d%1\u201d? Ljudora then says the word "
-                       "with its own voice.")
-                        .arg(word),
-                    QMessageBox::NoButton, this);
-    QPushButton* reset = box.addButton(tr("Reset"), QMessageBox::DestructiveRole);
-    box.setEscapeButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
-    box.exec();
-    if (box.clickedButton() == reset)
+    if (TakeQuestions::confirmReset(this, tr("Put away your recording of \u201d%1\u201d? Ljudora "
+                                             "then says the word with its own voice.")
+                                              .arg(word)))
         recorder_.resetKey();
 }
 

@@ -526,10 +526,6 @@
         <translation>Lägga undan din inspelning av ”%1”? Då säger Ljudora ordet med sin egen röst.</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Avbryt</translation>
-    </message>
-    <message>
         <source>No word chosen yet.</source>
         <translation>Inget ord valt än.</translation>
     </message>
