@@ -22,10 +22,11 @@ constexpr uint32_t bytesFor(std::chrono::microseconds us)
 // server asks for more each time minreq has been played, early enough to write it in time.
 constexpr auto streamBuffer = 35ms;
 constexpr auto minRequest = 5ms;
-// The sink's latency until the server has said what it is, and the most taken for it (an idle
-// sink may report seconds, until our stream asks for less).
+// The sink's latency until the server has said what it is, and the most taken for it: an idle
+// sink may report seconds until our stream asks for less, and PipeWire reports its whole graph
+// latency, of which a starting stream loses nothing measurable.
 constexpr auto assumedSinkLatency = 10ms;
-constexpr auto longestSinkLatency = 20ms;
+constexpr auto longestSinkLatency = 10ms;
 // A starting stream loses up to about 5 ms beyond the sink's latency on a busy machine (the
 // write's way to the server); the lead-in covers twice that.
 constexpr auto leadInBeyondSink = 10ms;
