@@ -22,13 +22,18 @@ constexpr uint32_t bytesFor(std::chrono::microseconds us)
 // server asks for more each time minreq has been played, early enough to write it in time.
 constexpr auto streamBuffer = 35ms;
 constexpr auto minRequest = 5ms;
-// The sink's latency until the server has said what it is, and the most taken for it (an idle
-// sink may report seconds, until our stream asks for less).
+// The sink's latency until the server has said what it is, and the most taken for it: an idle
+// sink may report seconds until our stream asks for less, and PipeWire reports its whole graph
+// latency, of which a starting stream loses nothing measurable.
 constexpr auto assumedSinkLatency = 10ms;
-constexpr auto longestSinkLatency = 20ms;
+constexpr auto longestSinkLatency = 10ms;
 // A starting stream loses up to about 5 ms beyond the sink's latency on a busy machine (the
 // write's way to the server); the lead-in covers twice that.
 constexpr auto leadInBeyondSink = 10ms;
+// Silence written after a pass (or a cut's fade) before the stream runs dry: PipeWire keeps
+// back the last, part-filled graph cycle of a stream that runs dry (up to 1024 frames), which
+// lost a pass's last milliseconds and the end of a cut's fade, a click.
+constexpr auto silentTail = 30ms;
 // Corked after this long with nothing to play, so that the sink may go idle.
 constexpr auto lingerAfterLastClip = 1s;
 // A buffer this close to running dry counts as dry: the next write may come too late.
@@ -44,6 +49,11 @@ size_t framesIn(std::chrono::steady_clock::duration d)
 {
     return static_cast<size_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count() *
                                outputRate / 1000000);
+}
+
+std::chrono::microseconds framesTime(size_t frames)
+{
+    return std::chrono::microseconds(static_cast<long long>(frames) * 1000000 / outputRate);
 }
 
 timeval inFromNow(std::chrono::microseconds delay)
@@ -196,10 +206,21 @@ void PulseOutput::fill()
         return;
     }
     const size_t writable = pa_stream_writable_size(stream_.get());
-    if (writable == static_cast<size_t>(-1) || !queue_.active())
+    if (writable == static_cast<size_t>(-1))
         return;
     const size_t frames = writable / frameBytes;
     const auto now = Clock::now();
+    if (!queue_.active()) {
+        const size_t tail = std::min(frames, tailOwed_);
+        scratch_.assign(tail * outputChannels, 0.0f);
+        if (tail == 0 || pa_stream_write(stream_.get(), scratch_.data(), tail * frameBytes, nullptr,
+                                         0, PA_SEEK_RELATIVE) < 0)
+            return;
+        tailOwed_ -= tail;
+        bufferEmptyAt_ = std::max(now, bufferEmptyAt_) + framesTime(tail);
+        return;
+    }
+    tailOwed_ = 0; // more sound follows
     // Within a pass the server's word counts; after one, the stream runs dry by the clock too.
     const bool dry = corked_ || underflowed_ || (mayRunDry_ && now + dryMargin >= bufferEmptyAt_);
     const size_t silent = dry ? std::min(frames, framesIn(sinkLatency() + leadInBeyondSink)) : 0;
@@ -210,14 +231,17 @@ void PulseOutput::fill()
         return;
     if (corked_)
         setCorked(false);
-    const size_t written = silent + r.frames;
+    if (!r.stillActive)
+        tailOwed_ = framesIn(silentTail);
+    const size_t tail = std::min(frames - silent - r.frames, tailOwed_);
+    tailOwed_ -= tail;
+    const size_t written = silent + r.frames + tail;
     if (pa_stream_write(stream_.get(), scratch_.data(), written * frameBytes, nullptr, 0,
                         PA_SEEK_RELATIVE) < 0)
         return;
     underflowed_ = false;
     mayRunDry_ = !r.stillActive || r.waitingForClip;
-    bufferEmptyAt_ =
-        (dry ? now : bufferEmptyAt_) + std::chrono::microseconds(written * 1000000 / outputRate);
+    bufferEmptyAt_ = (dry ? now : bufferEmptyAt_) + framesTime(written);
 }
 
 void PulseOutput::tick()

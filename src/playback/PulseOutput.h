@@ -15,9 +15,10 @@ namespace ljudora {
 // How a cut is heard: the server is never given more than 40 ms ahead of the ear, and what it
 // was given is never taken back. A command acts at the next frame the queue renders, so a
 // clear, stop or pause is heard within those 40 ms plus its 5 ms fade, and nothing the server
-// does late can cut a fade short. Only clips are written: after a pass the stream runs dry,
-// and play() writes into it at once. A stream that ran dry drops up to its sink's latency and
-// a few milliseconds of what comes next, so a pass starting then gets that much silence first.
+// does late can cut a fade short. Only clips are written, and 30 ms of silence after a pass:
+// then the stream runs dry, and play() writes into it at once. A stream that ran dry drops up to
+// its sink's latency and a few milliseconds of what comes next, so a pass starting then gets that
+// much silence first.
 class PulseOutput final : public AudioOutput
 {
 public:
@@ -54,6 +55,7 @@ private:
     bool corked_ = true;
     bool underflowed_ = true;
     bool mayRunDry_ = true;           // the last write ended a pass, or the next clip was not ready
+    size_t tailOwed_ = 0;             // frames of silence still to write after a pass
     Clock::time_point bufferEmptyAt_; // when the server will have taken all it was given
     bool timingPending_ = false;
     bool unanswered_ = false;
