@@ -2,6 +2,7 @@
 // is the default source: what plays into the sink is what the capture records.
 
 #include "PulseCapture.h"
+#include "UiLanguage.h"
 #include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
@@ -246,5 +247,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CaptureTest)
+// The messages in Swedish, the shipped language, whatever the test's locale.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ljudora::installUiTranslation(app, QStringLiteral("sv"));
+    CaptureTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_capture.moc"

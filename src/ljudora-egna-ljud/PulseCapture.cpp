@@ -16,18 +16,27 @@ constexpr pa_usec_t answerTimeout = PA_USEC_PER_SEC;
 constexpr pa_usec_t fragment = 20 * PA_USEC_PER_MSEC;
 constexpr int levelEveryFrames = PulseCapture::sampleRate / 25;
 
-const QString noServerMessage = QStringLiteral(
-    "Det g\u00e5r inte att spela in: ingen ljudserver svarar. Starta om datorn eller fr\u00e5ga "
-    "den som sk\u00f6ter den.");
-const QString notAnsweringMessage =
-    QStringLiteral("Ljudservern svarar inte, s\u00e5 det g\u00e5r inte att spela in. Starta om "
-                   "datorn eller fr\u00e5ga den som sk\u00f6ter den.");
-const QString noInputMessage =
-    QStringLiteral("Ingen mikrofon hittades. Anslut en mikrofon eller ett headset och "
-                   "f\u00f6rs\u00f6k igen.");
-const QString lostMessage =
-    QStringLiteral("Mikrofonen f\u00f6rsvann under inspelningen. Inget sparades. Anslut den och "
-                   "f\u00f6rs\u00f6k igen.");
+// In the teacher's language; translated when said, as a translator is installed after start-up.
+QString noServerMessage()
+{
+    return PulseCapture::tr("Recording is not possible: no sound server answers. Restart the "
+                            "computer or ask whoever looks after it.");
+}
+QString notAnsweringMessage()
+{
+    return PulseCapture::tr("The sound server does not answer, so recording is not possible. "
+                            "Restart the computer or ask whoever looks after it.");
+}
+QString noInputMessage()
+{
+    return PulseCapture::tr("No microphone was found. Connect a microphone or a headset and try "
+                            "again.");
+}
+QString lostMessage()
+{
+    return PulseCapture::tr("The microphone went away during the recording. Nothing was saved. "
+                            "Connect it and try again.");
+}
 
 } // namespace
 
@@ -77,7 +86,7 @@ struct CaptureSession
         timeout = pa_context_rttime_new(
             context.get(), pa_rtclock_now() + answerTimeout,
             [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-                static_cast<CaptureSession*>(self)->fail(notAnsweringMessage);
+                static_cast<CaptureSession*>(self)->fail(notAnsweringMessage());
             },
             this);
         if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
@@ -89,7 +98,7 @@ struct CaptureSession
     {
         const pa_context_state_t state = pa_context_get_state(context.get());
         if (!PA_CONTEXT_IS_GOOD(state))
-            return running ? loseInput() : fail(noServerMessage);
+            return running ? loseInput() : fail(noServerMessage());
         if (state == PA_CONTEXT_READY && !stream)
             openStream();
     }
@@ -99,7 +108,7 @@ struct CaptureSession
         const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, PulseCapture::sampleRate, 1};
         stream.reset(pa_stream_new(context.get(), "Inspelning", &format, nullptr));
         if (!stream)
-            return fail(noInputMessage);
+            return fail(noInputMessage());
         pa_stream_set_state_callback(
             stream.get(),
             [](pa_stream*, void* self) { static_cast<CaptureSession*>(self)->streamChanged(); },
@@ -115,14 +124,14 @@ struct CaptureSession
         const auto flags =
             static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
         if (pa_stream_connect_record(stream.get(), nullptr, &attr, flags) < 0)
-            fail(noInputMessage);
+            fail(noInputMessage());
     }
 
     void streamChanged()
     {
         const pa_stream_state_t state = pa_stream_get_state(stream.get());
         if (!PA_STREAM_IS_GOOD(state))
-            return running ? loseInput() : fail(noInputMessage);
+            return running ? loseInput() : fail(noInputMessage());
         if (state != PA_STREAM_READY || running || ended)
             return;
         pa_threaded_mainloop_get_api(mainloop.get())->time_restart(timeout, nullptr);
@@ -148,7 +157,7 @@ struct CaptureSession
 
     void loseInput()
     {
-        end([o = &owner] { emit o->lost(lostMessage); });
+        end([o = &owner] { emit o->lost(lostMessage()); });
     }
 
     void read()
@@ -196,7 +205,7 @@ void PulseCapture::start()
     session_ = std::make_unique<CaptureSession>(*this, ++generation_);
     if (!session_->begin()) {
         const unsigned generation = generation_;
-        post(generation, [this] { fail(noServerMessage); });
+        post(generation, [this] { fail(noServerMessage()); });
     }
 }
 

@@ -86,6 +86,25 @@
     </message>
 </context>
 <context>
+    <name>ljudora::PulseCapture</name>
+    <message>
+        <source>Recording is not possible: no sound server answers. Restart the computer or ask whoever looks after it.</source>
+        <translation>Det går inte att spela in: ingen ljudserver svarar. Starta om datorn eller fråga den som sköter den.</translation>
+    </message>
+    <message>
+        <source>The sound server does not answer, so recording is not possible. Restart the computer or ask whoever looks after it.</source>
+        <translation>Ljudservern svarar inte, så det går inte att spela in. Starta om datorn eller fråga den som sköter den.</translation>
+    </message>
+    <message>
+        <source>No microphone was found. Connect a microphone or a headset and try again.</source>
+        <translation>Ingen mikrofon hittades. Anslut en mikrofon eller ett headset och försök igen.</translation>
+    </message>
+    <message>
+        <source>The microphone went away during the recording. Nothing was saved. Connect it and try again.</source>
+        <translation>Mikrofonen försvann under inspelningen. Inget sparades. Anslut den och försök igen.</translation>
+    </message>
+</context>
+<context>
     <name>ljudora::RecordableKeys</name>
     <message>
         <source>space</source>
