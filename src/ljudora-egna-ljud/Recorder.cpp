@@ -45,8 +45,6 @@ Recorder::Recorder(RecorderOptions options, QObject* parent)
       capture_(new PulseCapture(maxTakeSeconds, this)),
       key_(options.words ? QString() : recordableKeys().front().key)
 {
-    // A recorder that was killed outright left its review take behind.
-    ReviewFolder::removeAbandoned();
     QDir(reviewDir_.path()).mkdir(reviewFolderName);
     // A recording interrupted between write and rename left its temporary file behind.
     clips::removeStrayTemporaries(QFile::encodeName(recordings_.folder()).toStdString());

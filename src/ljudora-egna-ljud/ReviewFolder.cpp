@@ -28,9 +28,17 @@ UniqueFd lockFile(const QString& file, bool create)
     return fd;
 }
 
+// The folders of recorders that are gone go before ours is made: once a new recorder's folder
+// exists, what a killed one left behind is already removed.
+QString templateAfterTidyingUp()
+{
+    ReviewFolder::removeAbandoned();
+    return QDir::tempPath() + QLatin1Char('/') + prefix + "XXXXXX";
+}
+
 } // namespace
 
-ReviewFolder::ReviewFolder() : dir_(QDir::tempPath() + QLatin1Char('/') + prefix + "XXXXXX")
+ReviewFolder::ReviewFolder() : dir_(templateAfterTidyingUp())
 {
     if (!dir_.isValid())
         return;
