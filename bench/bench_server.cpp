@@ -108,9 +108,26 @@ void waitForOutput(ClipPlayer& player)
 
 struct Heard
 {
-    double startMs = -1; // play() -> first loud sample at the server
-    long long lost = -1; // samples of the clip missing at its start
+    double startMs = -1;     // play() -> first loud sample at the server
+    long long lost = -1;     // samples of the clip missing at its start
+    long long tailLost = -1; // and at its end
 };
+
+// How many of the last samples of `expected` are missing at `at` in `recorded`, counted back to
+// where 32 samples in a row agree: a stream's end held back or dropped by the server.
+long long lostAtEnd(const std::vector<float>& recorded, const std::vector<float>& expected,
+                    size_t at, float tolerance = 2e-3f)
+{
+    size_t agreeing = 0;
+    for (size_t i = expected.size(); i-- > 0;) {
+        const bool agrees =
+            at + i < recorded.size() && std::fabs(recorded[at + i] - expected[i]) <= tolerance;
+        agreeing = agrees ? agreeing + 1 : 0;
+        if (agreeing == 32)
+            return static_cast<long long>(expected.size() - i - 32);
+    }
+    return static_cast<long long>(expected.size());
+}
 
 // Where the clip played at `start` landed in the recording.
 Heard heardFrom(const MonitorCapture& capture, const std::vector<float>& expected,
@@ -126,8 +143,13 @@ Heard heardFrom(const MonitorCapture& capture, const std::vector<float>& expecte
             break;
         }
     }
-    if (const auto at = locate(recorded, expected, from, from + rate / 2))
-        heard.lost = static_cast<long long>(lostAtStart(recorded, expected, *at));
+    // The start is checked over the clip's first half, so a lost end does not count as a lost
+    // start; the end on its own.
+    if (const auto at = locate(recorded, expected, from, from + rate / 2)) {
+        heard.lost =
+            static_cast<long long>(lostAtStart(recorded, expected, *at, expected.size() / 2));
+        heard.tailLost = lostAtEnd(recorded, expected, *at);
+    }
     return heard;
 }
 
@@ -177,6 +199,7 @@ void timing(const MonitorCapture& capture)
 
     std::vector<double> startMs;
     std::vector<long long> lost[4];
+    long long tailLost = 0;
     const char* kinds[4] = {"fresh", "after_clear", "after_runout", "after_idle"};
     const int passes = qEnvironmentVariableIsSet("BENCH_PASSES")
                            ? qEnvironmentVariableIntValue("BENCH_PASSES")
@@ -209,9 +232,10 @@ void timing(const MonitorCapture& capture)
             if (kind != 1) // after a clear the fade-out comes first
                 startMs.push_back(heard.startMs);
             lost[kind].push_back(heard.lost);
+            tailLost = std::max(tailLost, heard.tailLost < 0 ? 100000 : heard.tailLost);
             if (verbose)
-                std::printf("  %s start_ms=%.2f lost=%lld\n", kinds[kind], heard.startMs,
-                            heard.lost);
+                std::printf("  %s start_ms=%.2f lost=%lld tail_lost=%lld\n", kinds[kind],
+                            heard.startMs, heard.lost, heard.tailLost);
         }
     }
 
@@ -289,7 +313,8 @@ void timing(const MonitorCapture& capture)
     std::printf("goal clicks: %d in %d cuts (goal 0) %s\n", steps, cuts, met(steps == 0));
     std::printf("goal cut_silent_p99_ms: %.1f, worst %.1f (goal <= 50) %s\n", p99, worstCut,
                 met(p99 >= 0 && p99 <= 50));
-    std::printf("goal first_clip_samples_lost: %lld (goal 0) %s\n", lostWorst, met(lostWorst == 0));
+    std::printf("goal first_clip_samples_lost: %lld at the start, %lld at the end (goal 0) %s\n",
+                lostWorst, tailLost, met(lostWorst == 0 && tailLost == 0));
     std::printf("goal enter_to_first_sample_median_ms: %.1f (goal <= 15) %s\n", median(startMs),
                 met(median(startMs) >= 0 && median(startMs) <= 15));
     std::fflush(stdout);
