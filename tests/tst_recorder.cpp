@@ -16,6 +16,7 @@
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
 #include "fixtures/PrivateSoundServer.h"
+#include "support/AnswerQuestion.h"
 #include "support/ShowActive.h"
 #include "support/SinkPlayback.h"
 
@@ -101,33 +102,6 @@ double heardAs(const std::vector<float>& heard, const std::vector<float>& source
 
 // One step of a 16-bit WAV file, and a little for its rounding.
 constexpr double wavStep = 1.5 / 32767;
-
-// Answers the next question the window asks by clicking its button `answer`; `asked` receives
-// the question.
-void answerNextQuestion(const QString& answer, QString* asked = nullptr)
-{
-    auto* poll = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (deadline->hasExpired())
-                poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (asked)
-            *asked = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == answer) {
-                b->click();
-                return;
-            }
-        box->reject();
-    });
-    poll->start(20);
-}
 
 clips::MonoAudio mono(std::vector<float> samples)
 {

@@ -13,6 +13,7 @@
 #include "WordPage.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
+#include "support/AnswerQuestion.h"
 #include "support/ShowActive.h"
 #include "support/SinkPlayback.h"
 
@@ -63,32 +64,6 @@ QStringList filesBelow(const QString& folder)
             found << info.fileName();
     }
     return found;
-}
-
-// Answers the next question the window asks by clicking its button `answer`.
-void answerNextQuestion(const QString& answer, QString* asked = nullptr)
-{
-    auto* poll = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (deadline->hasExpired())
-                poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (asked)
-            *asked = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == answer) {
-                b->click();
-                return;
-            }
-        box->reject();
-    });
-    poll->start(20);
 }
 
 } // namespace
