@@ -110,8 +110,9 @@ QString heardWhole(MonitorCapture& capture, ClipPlayer& player, const ClipDir& c
     const auto at = locate(recorded, expected, from, from + rate);
     if (!at)
         return QStringLiteral("not heard within 1 s");
+    // A stop's burst lasts 5 to 20 ms: 2 ms of it lost is heard.
     const size_t lost = lostAtStart(recorded, expected, *at);
-    if (lost >= rate / 100)
+    if (lost >= rate / 500)
         return QStringLiteral("first %1 samples lost").arg(lost);
     const auto holes = silentRuns(recorded, *at + lost, *at + expected.size(), rate / 500);
     if (!holes.empty())

@@ -22,14 +22,15 @@ constexpr uint32_t bytesFor(std::chrono::microseconds us)
 // server asks for more each time minreq has been played, early enough to write it in time.
 constexpr auto streamBuffer = 35ms;
 constexpr auto minRequest = 5ms;
-// The sink's latency until the server has said what it is, and the most taken for it: an idle
-// sink may report seconds until our stream asks for less, and PipeWire reports its whole graph
-// latency, of which a starting stream loses nothing measurable.
+// The sink's latency, for when the end of a pass is heard, until the server has said what it is,
+// and the most taken for it: an idle sink may report seconds until our stream asks for less, and
+// PipeWire reports its whole graph's latency.
 constexpr auto assumedSinkLatency = 10ms;
 constexpr auto longestSinkLatency = 10ms;
-// A starting stream loses up to about 5 ms beyond the sink's latency on a busy machine (the
-// write's way to the server); the lead-in covers twice that.
-constexpr auto leadInBeyondSink = 10ms;
+// A stream that ran dry drops the first minimum request of what is written next (PulseAudio
+// drops exactly that much, on a quiet machine and a loaded one; PipeWire drops nothing), so a
+// pass starting then gets that much silence first, and this little more.
+constexpr auto leadInBeyondRequest = 1ms;
 // Silence written after a pass (or a cut's fade) before the stream runs dry: PipeWire keeps
 // back the last, part-filled graph cycle of a stream that runs dry (up to 1024 frames), which
 // lost a pass's last milliseconds and the end of a cut's fade, a click.
@@ -161,7 +162,7 @@ void PulseOutput::streamChanged()
     underflowed_ = true;
     unanswered_ = false;
     queue_.setOutputAvailable(true);
-    requestTiming(); // the sink's latency, before the first pass
+    requestTiming(); // the sink's latency
     fill();
 }
 
@@ -223,7 +224,7 @@ void PulseOutput::fill()
     tailOwed_ = 0; // more sound follows
     // Within a pass the server's word counts; after one, the stream runs dry by the clock too.
     const bool dry = corked_ || underflowed_ || (mayRunDry_ && now + dryMargin >= bufferEmptyAt_);
-    const size_t silent = dry ? std::min(frames, framesIn(sinkLatency() + leadInBeyondSink)) : 0;
+    const size_t silent = dry ? std::min(frames, leadInFrames()) : 0;
     scratch_.assign(frames * outputChannels, 0.0f);
     const PlaybackQueue::Rendered r =
         queue_.render(scratch_.data() + silent * outputChannels, frames - silent);
@@ -279,6 +280,13 @@ void PulseOutput::requestTiming()
     if (!op)
         timingPending_ = false;
     dropOperation(op);
+}
+
+size_t PulseOutput::leadInFrames() const
+{
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_.get());
+    const size_t request = granted ? granted->minreq / frameBytes : framesIn(minRequest);
+    return request + framesIn(leadInBeyondRequest);
 }
 
 PulseOutput::Clock::duration PulseOutput::sinkLatency() const

@@ -16,9 +16,8 @@ namespace ljudora {
 // was given is never taken back. A command acts at the next frame the queue renders, so a
 // clear, stop or pause is heard within those 40 ms plus its 5 ms fade, and nothing the server
 // does late can cut a fade short. Only clips are written, and 30 ms of silence after a pass:
-// then the stream runs dry, and play() writes into it at once. A stream that ran dry drops up to
-// its sink's latency and a few milliseconds of what comes next, so a pass starting then gets that
-// much silence first.
+// then the stream runs dry, and play() writes into it at once. A stream that ran dry may drop its
+// minimum request of what comes next, so a pass starting then gets that much silence first.
 class PulseOutput final : public AudioOutput
 {
 public:
@@ -41,6 +40,7 @@ private:
     void requestTiming();
     void setCorked(bool corked);
     void dropQueued();
+    size_t leadInFrames() const;
     Clock::duration sinkLatency() const;
 
     PlaybackQueue& queue_;
