@@ -633,6 +633,61 @@ private slots:
         QCOMPARE(filesIn(data + "/tidigare-ord/sol.mp3").size(), 1);
     }
 
+    // A word's earlier recordings are listed, brought back, put away and emptied as a letter's
+    // are, with --words, and never mixed up with the letters' (the key "s" and the word "s").
+    void aWordsEarlierRecordingsComeBack()
+    {
+        QTemporaryDir work;
+        QTemporaryDir dataHome;
+        const QString data = dataHome.path() + "/ljudora";
+        const QString own = data + "/ord/s.mp3";
+        const auto run = [&](const QStringList& arguments) {
+            return ljudoraClips(arguments, work.path(), dataHome.path(), swedish);
+        };
+        writeRecording(work.filePath("first.wav"), recording(48000, 2, 0.6));
+        writeRecording(work.filePath("second.wav"), recording(44100, 1, 0.4, 0.2));
+        QCOMPARE(run({"import", "--word", "s", "first.wav"}).status, 0);
+        const QByteArray first = bytesOf(own);
+        QCOMPARE(run({"import", "--word", "s", "second.wav"}).status, 0);
+        QCOMPARE(run({"import", "--key", "s", "first.wav"}).status, 0);
+        const QByteArray letter = bytesOf(data + '/' + folderName + "/s.mp3");
+        const QByteArray second = bytesOf(own);
+
+        const Run history = run({"history", "--words"});
+        QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).startsWith("s\t1\t"), qPrintable(history.out));
+        QVERIFY2(lines.at(0).endsWith("/tidigare-ord/s.mp3/" + QFileInfo(lines.at(0)).fileName()),
+                 qPrintable(history.out));
+        QCOMPARE(run({"history"}).out.split('\n', Qt::SkipEmptyParts).size(), 1); // none kept
+
+        QCOMPARE(run({"restore", "--words", "S"}).status, 0);
+        QCOMPARE(bytesOf(own), first);
+        const Run reset = run({"reset", "--words", "s"});
+        QCOMPARE(reset.status, 0);
+        QVERIFY2(reset.out.contains("talsyntesen") &&
+                     reset.out.contains("ljudora-clips restore --words s"),
+                 qPrintable(reset.out));
+        QVERIFY(!QFileInfo::exists(own));
+        QCOMPARE(run({"history", "--words", "s"}).out.split('\n', Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(run({"restore", "--words", "s", "2"}).status, 0);
+        QCOMPARE(bytesOf(own), second);
+
+        const Run notAWord = run({"restore", "--words", "s1"});
+        QCOMPARE(notAWord.status, 2);
+        QVERIFY2(notAWord.err.contains(QString::fromUtf8("s1 är inget ord")),
+                 qPrintable(notAWord.err));
+        const Run tooFar = run({"restore", "--words", "s", "9"});
+        QCOMPARE(tooFar.status, 1);
+        QVERIFY2(tooFar.err.contains("ljudora-clips history --words s"), qPrintable(tooFar.err));
+
+        QCOMPARE(run({"forget", "--words"}).status, 0);
+        QVERIFY(filesIn(data + "/tidigare-ord/s.mp3").isEmpty());
+        QCOMPARE(bytesOf(own), second);
+        QCOMPARE(bytesOf(data + '/' + folderName + "/s.mp3"), letter);
+        QCOMPARE(run({"restore", "s"}).status, 1); // the letter never had an earlier one
+    }
+
     // An import interrupted between write and rename left its temporary file: the next import
     // removes it, but not one that another import may be writing at this moment.
     void halfWrittenFilesAreCleanedUp()
@@ -788,7 +843,7 @@ private slots:
         QCOMPARE(sv.status, 0);
         QVERIFY(sv.out.startsWith(QString::fromUtf8("Användning:")));
         QVERIFY(sv.out.contains("ljudora-clips check [MAPP]"));
-        QVERIFY(sv.out.contains("ljudora-clips restore [--into MAPP] TANGENT [N]"));
+        QVERIFY(sv.out.contains("ljudora-clips restore [--into MAPP] [--words] TANGENT [N]"));
         QVERIFY(!sv.out.contains("Usage:"));
         const Run en = ljudoraClips(arguments, dataHome.path(), dataHome.path(), english);
         QCOMPARE(en.status, 0);

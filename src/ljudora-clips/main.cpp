@@ -21,10 +21,10 @@ const char* const helpText = QT_TRANSLATE_NOOP("ljudora_clips", R"(Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
   ljudora-clips import [--into DIR] --word WORD [--accept-damaged] FILE
   ljudora-clips check [DIR]
-  ljudora-clips history [--into DIR] [KEY...]
-  ljudora-clips restore [--into DIR] KEY [N]
-  ljudora-clips reset [--into DIR] KEY...
-  ljudora-clips forget [--into DIR] [KEY...]
+  ljudora-clips history [--into DIR] [--words] [KEY...]
+  ljudora-clips restore [--into DIR] [--words] KEY [N]
+  ljudora-clips reset [--into DIR] [--words] KEY...
+  ljudora-clips forget [--into DIR] [--words] [KEY...]
 
 import  Makes each sound file an own sound of Ljudora. The file's name without its
         extension is the key: a.wav, å.flac, B.ogg; mellanslag.* or ms.* is the pause
@@ -49,6 +49,8 @@ restore Makes earlier recording N (without N: 1, the newest) the key's sound aga
 reset   Puts the own sound away so that Ljudora's own is heard again; restore brings
         it back.
 forget  Empties the earlier recordings of the keys, or all of them.
+        --words: history, restore, reset and forget take whole words (ord/) in place
+        of keys: ljudora-clips restore --words sol.
 DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
         ~/.local/share/ljudora). Earlier recordings are kept in DIR/tidigare/.
 )");
@@ -80,6 +82,10 @@ int main(int argc, char** argv)
 
     ImportOptions import{ClipFolder::userDataFolder(), {}, false, {}};
     QString& dataFolder = import.dataFolder;
+    Recordings kind = Recordings::Letters;
+    const bool keptCommand =
+        command == QLatin1String("history") || command == QLatin1String("restore") ||
+        command == QLatin1String("reset") || command == QLatin1String("forget");
     QStringList operands;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -107,6 +113,8 @@ int main(int argc, char** argv)
         } else if (options && command == QLatin1String("import") &&
                    arg == QLatin1String("--accept-damaged")) {
             import.acceptDamaged = true;
+        } else if (options && keptCommand && arg == QLatin1String("--words")) {
+            kind = Recordings::Words;
         } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             std::fprintf(stderr, "%s\n",
                          qUtf8Printable(ToolText::tr("ljudora-clips: unknown option %1").arg(arg)));
@@ -145,19 +153,19 @@ int main(int argc, char** argv)
                                 !operands.isEmpty());
     }
     if (command == QLatin1String("history"))
-        return listHistory(operands, dataFolder);
+        return listHistory(operands, dataFolder, kind);
     if (command == QLatin1String("restore")) {
         if (operands.isEmpty() || operands.size() > 2)
             return usage();
-        return restoreVersion(operands, dataFolder);
+        return restoreVersion(operands, dataFolder, kind);
     }
     if (command == QLatin1String("reset")) {
         if (operands.isEmpty())
             return usage();
-        return resetKeys(operands, dataFolder);
+        return resetKeys(operands, dataFolder, kind);
     }
     if (command == QLatin1String("forget"))
-        return forgetHistory(operands, dataFolder);
+        return forgetHistory(operands, dataFolder, kind);
     std::fprintf(stderr, "%s\n",
                  qUtf8Printable(ToolText::tr("ljudora-clips: unknown command %1").arg(command)));
     return usage();

@@ -213,10 +213,6 @@ fönster följer en ändring inom en sekund.
         <translation>%1 har ingen tidigare inspelning</translation>
     </message>
     <message>
-        <source>%1 has earlier recordings 1 to %2; see ljudora-clips history %1</source>
-        <translation>%1 har tidigare inspelningar 1 till %2; se ljudora-clips history %1</translation>
-    </message>
-    <message>
         <source>%1: earlier recording %2 is heard again; the one it replaced is kept as earlier recording 1</source>
         <translation>%1: tidigare inspelning %2 hörs igen; den som den ersatte sparas som tidigare inspelning 1</translation>
     </message>
@@ -253,14 +249,38 @@ fönster följer en ändring inom en sekund.
         <translation>det tidigare ljudet för %1 är sparat: ljudora-clips restore %1 tar tillbaka det</translation>
     </message>
     <message>
+        <source>ljudora-clips: %1 is no folder</source>
+        <translation>ljudora-clips: %1 är ingen mapp</translation>
+    </message>
+    <message>
+        <source>not playable (%1): record it again, or import another file</source>
+        <translation>går inte att spela (%1): spela in den igen, eller importera en annan fil</translation>
+    </message>
+    <message>
+        <source>the file does not decode as MP3</source>
+        <translation>filen går inte att avkoda som MP3</translation>
+    </message>
+    <message>
+        <source>never heard (the window asks only for one character or the blank&apos;s pause, ms): rename the file</source>
+        <translation>hörs aldrig (läsfönstret frågar bara efter ett tecken eller mellanslagets paus, ms): byt namn på filen</translation>
+    </message>
+    <message>
+        <source>%1 has earlier recordings 1 to %2; see ljudora-clips history %3</source>
+        <translation>%1 har tidigare inspelningar 1 till %2; se ljudora-clips history %3</translation>
+    </message>
+    <message>
+        <source>%1: your recording is put away and the speech synthesis says the word again; ljudora-clips restore %2 brings it back</source>
+        <translation>%1: din inspelning är undanlagd och talsyntesen säger ordet igen; ljudora-clips restore %2 tar tillbaka den</translation>
+    </message>
+    <message>
         <source>Usage:
   ljudora-clips import [--into DIR] [--key KEY] [--accept-damaged] FILE...
   ljudora-clips import [--into DIR] --word WORD [--accept-damaged] FILE
   ljudora-clips check [DIR]
-  ljudora-clips history [--into DIR] [KEY...]
-  ljudora-clips restore [--into DIR] KEY [N]
-  ljudora-clips reset [--into DIR] KEY...
-  ljudora-clips forget [--into DIR] [KEY...]
+  ljudora-clips history [--into DIR] [--words] [KEY...]
+  ljudora-clips restore [--into DIR] [--words] KEY [N]
+  ljudora-clips reset [--into DIR] [--words] KEY...
+  ljudora-clips forget [--into DIR] [--words] [KEY...]
 
 import  Makes each sound file an own sound of Ljudora. The file&apos;s name without its
         extension is the key: a.wav, å.flac, B.ogg; mellanslag.* or ms.* is the pause
@@ -285,6 +305,8 @@ restore Makes earlier recording N (without N: 1, the newest) the key&apos;s soun
 reset   Puts the own sound away so that Ljudora&apos;s own is heard again; restore brings
         it back.
 forget  Empties the earlier recordings of the keys, or all of them.
+        --words: history, restore, reset and forget take whole words (ord/) in place
+        of keys: ljudora-clips restore --words sol.
 DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usually
         ~/.local/share/ljudora). Earlier recordings are kept in DIR/tidigare/.
 </source>
@@ -292,10 +314,10 @@ DIR     The folder that holds bokstäver/. Default: $XDG_DATA_HOME/ljudora (usua
   ljudora-clips import [--into MAPP] [--key TANGENT] [--accept-damaged] FIL...
   ljudora-clips import [--into MAPP] --word ORD [--accept-damaged] FIL
   ljudora-clips check [MAPP]
-  ljudora-clips history [--into MAPP] [TANGENT...]
-  ljudora-clips restore [--into MAPP] TANGENT [N]
-  ljudora-clips reset [--into MAPP] TANGENT...
-  ljudora-clips forget [--into MAPP] [TANGENT...]
+  ljudora-clips history [--into MAPP] [--words] [TANGENT...]
+  ljudora-clips restore [--into MAPP] [--words] TANGENT [N]
+  ljudora-clips reset [--into MAPP] [--words] TANGENT...
+  ljudora-clips forget [--into MAPP] [--words] [TANGENT...]
 
 import  Gör varje ljudfil till ett eget ljud för Ljudora. Filens namn utan ändelse är
         tangenten: a.wav, å.flac, B.ogg; mellanslag.* eller ms.* är pausen för ett
@@ -323,25 +345,11 @@ restore Gör den tidigare inspelningen N (utan N: 1, den senaste) till tangenten
 reset   Lägger undan det egna ljudet så att Ljudoras eget hörs igen; restore tar
         tillbaka det.
 forget  Tömmer de tidigare inspelningarna för tangenterna, eller alla.
+        --words: history, restore, reset och forget tar hela ord (ord/) i stället
+        för tangenter: ljudora-clips restore --words sol.
 MAPP    Mappen som har bokstäver/ i sig. Utan den: $XDG_DATA_HOME/ljudora
         (vanligen ~/.local/share/ljudora). Tidigare inspelningar ligger i MAPP/tidigare/.
 </translation>
-    </message>
-    <message>
-        <source>ljudora-clips: %1 is no folder</source>
-        <translation>ljudora-clips: %1 är ingen mapp</translation>
-    </message>
-    <message>
-        <source>not playable (%1): record it again, or import another file</source>
-        <translation>går inte att spela (%1): spela in den igen, eller importera en annan fil</translation>
-    </message>
-    <message>
-        <source>the file does not decode as MP3</source>
-        <translation>filen går inte att avkoda som MP3</translation>
-    </message>
-    <message>
-        <source>never heard (the window asks only for one character or the blank&apos;s pause, ms): rename the file</source>
-        <translation>hörs aldrig (läsfönstret frågar bara efter ett tecken eller mellanslagets paus, ms): byt namn på filen</translation>
     </message>
 </context>
 <context>
