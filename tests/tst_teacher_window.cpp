@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -43,6 +44,13 @@ QByteArray contents(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
 QByteArray bytesOf(const std::vector<unsigned char>& v)
@@ -221,6 +229,45 @@ private slots:
         const QStringList all = filesBelow(ClipFolder::userDataFolder());
         for (const QString& file : all)
             QVERIFY2(file.startsWith("tidigare-ord/sol.mp3/"), qPrintable(file));
+    }
+
+    // As on the letters' page: Enter in the field takes the focus to "Spela in", Space held
+    // there records, and after "Behåll" the field has the focus for the next word. A word
+    // imported or removed outside the page shows at once.
+    void spaceRecordsAWordAndTheFolderIsWatched()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.chooseWord(QStringLiteral("sol"));
+        QPushButton* record = f.page().recordButton();
+        QCOMPARE(QApplication::focusWidget(), record);
+        // Through the X server, whose key repeat sends a held key as releases and presses.
+        QVERIFY(xdotool({"keydown", "space"}));
+        QTest::qWait(300);
+        QCOMPARE(f.words.state(), State::Recording);
+        QVERIFY(playIntoSink(tone_));
+        QTest::qWait(400);
+        QCOMPARE(f.words.state(), State::Recording);
+        QVERIFY(xdotool({"keyup", "space"}));
+        QVERIFY(f.waitFor(f.words, State::Reviewing));
+        const QByteArray take = bytesOf(f.words.take()->mp3);
+        QVERIFY(!take.isEmpty());
+        QTest::mouseClick(f.page().keepButton(), Qt::LeftButton);
+        const QString wordFolder = OwnRecordings::userWordFolder();
+        QCOMPARE(contents(wordFolder + "/sol.mp3"), take);
+        QCOMPARE(QApplication::focusWidget(), f.page().wordField());
+        QCOMPARE(f.page().wordField()->selectedText(), QStringLiteral("sol"));
+
+        f.chooseWord(QStringLiteral("bil"));
+        const QString before = f.page().chosenLine()->text();
+        QVERIFY2(before.contains(QStringLiteral("ingen inspelning")), qPrintable(before));
+        QVERIFY(QFile::copy(wordFolder + "/sol.mp3", wordFolder + "/bil.mp3"));
+        QTRY_VERIFY2(f.page().chosenLine()->text().contains(QStringLiteral("din inspelning")),
+                     qPrintable(f.page().chosenLine()->text()));
+        QVERIFY(f.page().resetButton()->isEnabled());
+        QVERIFY(QFile::remove(wordFolder + "/bil.mp3"));
+        QTRY_COMPARE(f.page().chosenLine()->text(), before);
+        QVERIFY(!f.page().resetButton()->isEnabled());
     }
 
     // Closing the window with a take waiting on either recording page asks what to do.

@@ -284,8 +284,11 @@ void Recorder::limitReached()
     capture_->stop();
     setState(State::Idle);
     say(Problem::TooLong,
-        tr("The recording was stopped after %1 seconds. A letter sound is short: try again. "
-           "Nothing was saved.")
+        (recordings_.kind() == OwnRecordings::Kind::Words
+             ? tr("The recording was stopped after %1 seconds. A word takes a second or two: "
+                  "try again. Nothing was saved.")
+             : tr("The recording was stopped after %1 seconds. A letter sound is short: try "
+                  "again. Nothing was saved."))
             .arg(maxTakeSeconds));
 }
 

@@ -3,6 +3,7 @@
 #include "KeyButton.h"
 #include "KeyGrid.h"
 #include "LevelMeter.h"
+#include "OwnFolderWatch.h"
 #include "RecordableKeys.h"
 #include "Recorder.h"
 #include "SpaceHold.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -167,14 +167,13 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, &RecorderWindow::enterPressed);
     }
 
-    watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        watchOwnFolder();
-        for (const auto& k : recordableKeys())
-            refreshKey(k.key);
-        refresh();
-    });
-    watchOwnFolder();
+    // A recording imported or deleted outside the window shows at once.
+    connect(new OwnFolderWatch(recorder_.recordings().folder(), this), &OwnFolderWatch::changed,
+            this, [this] {
+                for (const auto& k : recordableKeys())
+                    refreshKey(k.key);
+                refresh();
+            });
 
     for (const auto& k : recordableKeys())
         refreshKey(k.key);
@@ -187,18 +186,6 @@ RecorderWindow::RecorderWindow(Recorder& recorder, QWidget* parent)
     });
     // Qt would start a window at two thirds of the screen at most.
     resize(sizeHint());
-}
-
-void RecorderWindow::watchOwnFolder()
-{
-    QString folder = recorder_.recordings().folder();
-    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
-        folder = QFileInfo(folder).path();
-    if (!watcher_->directories().isEmpty() && watcher_->directories().first() == folder)
-        return;
-    if (!watcher_->directories().isEmpty())
-        watcher_->removePaths(watcher_->directories());
-    watcher_->addPath(folder);
 }
 
 void RecorderWindow::enterPressed()

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -54,9 +53,6 @@ private:
     void refreshKey(const QString& key);
     void enterPressed();
     void askToReset();
-    // Watches the own folder (or, until it is made, the nearest folder above it) so that a
-    // recording imported or deleted outside the window shows at once.
-    void watchOwnFolder();
 
     Recorder& recorder_;
     QWidget* content_;
@@ -75,7 +71,6 @@ private:
     QPushButton* again_;
     QPushButton* discard_;
     QLabel* message_;
-    QFileSystemWatcher* watcher_;
     Recorder::State shownState_ = Recorder::State::Idle;
 };
 

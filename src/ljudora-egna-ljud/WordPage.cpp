@@ -1,6 +1,8 @@
 #include "WordPage.h"
 
 #include "LevelMeter.h"
+#include "OwnFolderWatch.h"
+#include "SpaceHold.h"
 #include "TakeQuestions.h"
 
 #include <QBoxLayout>
@@ -14,7 +16,8 @@ WordPage::WordPage(Recorder& recorder, QWidget* parent) : QWidget(parent), recor
 {
     auto* intro = new QLabel(tr("Record whole words for \"Say the whole word\": Ljudora plays "
                                 "your recording of a word instead of its own speech. Type the "
-                                "word, press Enter, then hold \"Record\" while you say it."),
+                                "word, press Enter, then hold \"Record\" or Space while you "
+                                "say it."),
                              this);
     intro->setWordWrap(true);
 
@@ -65,8 +68,16 @@ WordPage::WordPage(Recorder& recorder, QWidget* parent) : QWidget(parent), recor
         refused_.clear();
         refresh();
     });
+    // The mouse on the record button, or Space held on it: Enter in the field takes the focus
+    // there, as on the letters' page.
     connect(record_, &QPushButton::pressed, &recorder_, &Recorder::recordPressed);
     connect(record_, &QPushButton::released, &recorder_, &Recorder::recordReleased);
+    auto* space = new SpaceHold(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        space->watch(w);
+    space->startOn(record_);
+    connect(space, &SpaceHold::pressed, &recorder_, &Recorder::recordPressed);
+    connect(space, &SpaceHold::released, &recorder_, &Recorder::recordReleased);
     connect(play_, &QPushButton::clicked, &recorder_, &Recorder::play);
     connect(reset_, &QPushButton::clicked, this, &WordPage::askToReset);
     connect(keep_, &QPushButton::clicked, &recorder_, &Recorder::keep);
@@ -79,6 +90,9 @@ WordPage::WordPage(Recorder& recorder, QWidget* parent) : QWidget(parent), recor
         refresh();
     });
     connect(&recorder_, &Recorder::keyChanged, this, &WordPage::refresh);
+    // A word imported or put away outside the page shows at once.
+    connect(new OwnFolderWatch(recorder_.recordings().folder(), this), &OwnFolderWatch::changed,
+            this, &WordPage::refresh);
     refresh();
 }
 
@@ -95,9 +109,11 @@ void WordPage::chooseTyped()
         return;
     }
     recorder_.chooseKey(word);
-    if (recorder_.key() == word)
-        word_->setText(word);
     refresh();
+    if (recorder_.key() == word) {
+        word_->setText(word);
+        record_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WordPage::askToReset()
@@ -126,12 +142,21 @@ void WordPage::refresh()
     word_->setEnabled(idle);
     choose_->setEnabled(idle);
     record_->setEnabled(chosen && state != State::Processing);
-    record_->setText(state == State::Recording ? tr("Stop recording") : tr("Record"));
+    record_->setText(state == State::Recording && recorder_.clickMode() ? tr("Stop recording")
+                                                                        : tr("Record"));
+    record_->setAccessibleName(record_->text());
     play_->setEnabled(chosen && (idle || reviewing));
     reset_->setEnabled(idle && own);
     for (QPushButton* b : {keep_, again_, discard_})
         b->setEnabled(reviewing);
     message_->setText(refused_.isEmpty() ? recorder_.message() : refused_);
+    // The review buttons just went grey under the focus: back to the field, the word selected,
+    // so that typing starts the next one.
+    if (shownState_ == State::Reviewing && idle) {
+        word_->setFocus(Qt::OtherFocusReason);
+        word_->selectAll();
+    }
+    shownState_ = state;
 }
 
 } // namespace ljudora

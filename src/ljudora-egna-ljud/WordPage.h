@@ -50,6 +50,7 @@ private:
     QPushButton* discard_;
     QLabel* message_;
     QString refused_; // what the teacher was told about a word that cannot be recorded
+    Recorder::State shownState_ = Recorder::State::Idle;
 };
 
 } // namespace ljudora

@@ -225,6 +225,10 @@
         <source>Your recording of %1 is put away and the built-in sound is heard again. “ljudora-clips restore %2” brings it back.</source>
         <translation>Din inspelning av %1 är undanlagd och det inbyggda ljudet hörs igen. ”ljudora-clips restore %2” tar tillbaka den.</translation>
     </message>
+    <message>
+        <source>The recording was stopped after %1 seconds. A word takes a second or two: try again. Nothing was saved.</source>
+        <translation>Inspelningen stoppades efter %1 sekunder. Ett ord tar en eller två sekunder: försök igen. Inget sparades.</translation>
+    </message>
 </context>
 <context>
     <name>ljudora::RecorderWindow</name>
@@ -485,10 +489,6 @@
 <context>
     <name>ljudora::WordPage</name>
     <message>
-        <source>Record whole words for &quot;Say the whole word&quot;: Ljudora plays your recording of a word instead of its own speech. Type the word, press Enter, then hold &quot;Record&quot; while you say it.</source>
-        <translation>Spela in hela ord för ”Säg hela ordet”: Ljudora spelar din inspelning av ordet i stället för sin egen röst. Skriv ordet, tryck Enter och håll sedan ned ”Spela in” medan du säger det.</translation>
-    </message>
-    <message>
         <source>Word</source>
         <translation>Ord</translation>
     </message>
@@ -559,6 +559,10 @@
     <message>
         <source>Stop recording</source>
         <translation>Sluta spela in</translation>
+    </message>
+    <message>
+        <source>Record whole words for &quot;Say the whole word&quot;: Ljudora plays your recording of a word instead of its own speech. Type the word, press Enter, then hold &quot;Record&quot; or Space while you say it.</source>
+        <translation>Spela in hela ord för ”Säg hela ordet”: Ljudora spelar din inspelning av ordet i stället för sin egen röst. Skriv ordet, tryck Enter och håll sedan ned ”Spela in” eller mellanslag medan du säger det.</translation>
     </message>
 </context>
 <context>
