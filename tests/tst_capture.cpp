@@ -2,11 +2,11 @@
 // is the default source: what plays into the sink is what the capture records.
 
 #include "PulseCapture.h"
-#include "UiLanguage.h"
 #include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
 #include "support/SinkPlayback.h"
+#include "support/SwedishTestMain.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -247,13 +247,5 @@ private slots:
     }
 };
 
-// The messages in Swedish, the shipped language, whatever the test's locale.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ljudora::installUiTranslation(app, QStringLiteral("sv"));
-    CaptureTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+LJUDORA_SWEDISH_TEST_MAIN(QCoreApplication, CaptureTest)
 #include "tst_capture.moc"

@@ -11,7 +11,6 @@
 #include "Recorder.h"
 #include "RecorderWindow.h"
 #include "TalkPass.h"
-#include "UiLanguage.h"
 #include "UniqueFd.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/ClipDir.h"
@@ -19,6 +18,7 @@
 #include "support/AnswerQuestion.h"
 #include "support/ShowActive.h"
 #include "support/SinkPlayback.h"
+#include "support/SwedishTestMain.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -857,14 +857,5 @@ private slots:
     }
 };
 
-// The window's texts in Swedish, the shipped language, whatever the test's locale: the cases
-// read what the teacher reads.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    installUiTranslation(app, QStringLiteral("sv"));
-    RecorderTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+LJUDORA_SWEDISH_TEST_MAIN(QApplication, RecorderTest)
 #include "tst_recorder.moc"

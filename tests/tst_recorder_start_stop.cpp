@@ -7,10 +7,10 @@
 
 #include "Recorder.h"
 #include "RecorderWindow.h"
-#include "UiLanguage.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
 #include "support/ShowActive.h"
+#include "support/SwedishTestMain.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -150,11 +150,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    installUiTranslation(app, QStringLiteral("sv"));
-    RecorderStartStopTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LJUDORA_SWEDISH_TEST_MAIN(QApplication, RecorderStartStopTest)
 #include "tst_recorder_start_stop.moc"

@@ -9,13 +9,13 @@
 #include "RecorderWindow.h"
 #include "SettingsPage.h"
 #include "TeacherWindow.h"
-#include "UiLanguage.h"
 #include "WordPage.h"
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/PrivateSoundServer.h"
 #include "support/AnswerQuestion.h"
 #include "support/ShowActive.h"
 #include "support/SinkPlayback.h"
+#include "support/SwedishTestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -319,14 +319,5 @@ private slots:
     }
 };
 
-// The window's texts in Swedish, the shipped language, whatever the test's locale: the cases
-// click what the teacher reads.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    installUiTranslation(app, QStringLiteral("sv"));
-    TeacherWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+LJUDORA_SWEDISH_TEST_MAIN(QApplication, TeacherWindowTest)
 #include "tst_teacher_window.moc"
