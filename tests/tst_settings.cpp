@@ -307,6 +307,21 @@ private slots:
         // The characters' places move with the gaps: "h" starts a blank further right.
         QVERIFY2(std::abs(hAt[1] - hAt[0] - blank) <= 1,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(hAt[0]).arg(hAt[1]).arg(blank)));
+        // A highlight that ends on a word's last letter stops before the gap after it.
+        for (const Label::Range marked :
+             {Label::Range{2, 1}, Label::Range{0, 3}, Label::Range{5, 1}}) {
+            form->Label5->setHighlight(marked);
+            const QImage image = paperPixels(*form);
+            QCOMPARE(blankRunsAtLeast(image, blank), 2);
+            // Its own box is dark around the paper-coloured letter.
+            const QRect last = form->Label5->characterRect(marked.start + marked.length - 1);
+            int dark = 0, all = 0;
+            for (int x = last.left(); x <= last.right() - blank; ++x)
+                for (int y = last.top(); y <= last.bottom(); ++y, ++all)
+                    dark += image.pixelColor(x, y).lightness() < 64;
+            QVERIFY2(dark * 3 >= all, qPrintable(QStringLiteral("%1 of %2").arg(dark).arg(all)));
+        }
+        form->Label5->setHighlight({});
         // Turned off again: the paper is drawn as before.
         form->setShowWordStarts(false);
         QCOMPARE(blankRunsAtLeast(paperPixels(*form), blank), 0);

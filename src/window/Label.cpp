@@ -146,11 +146,12 @@ Label::InView Label::layOutInView() const
     }
     view.from = from;
 
+    // The highlight's letters in the paper's colour; its background is painted apart, so that
+    // it can stop short of a word gap.
     if (highlight_.length > 0) {
         QTextLayout::FormatRange inverted;
         inverted.start = static_cast<int>(highlight_.start - from);
         inverted.length = static_cast<int>(std::min<qsizetype>(highlight_.length, INT_MAX));
-        inverted.format.setBackground(palette().color(QPalette::WindowText));
         inverted.format.setForeground(palette().color(QPalette::Window));
         view.marked.append(inverted);
     }
@@ -161,9 +162,10 @@ Label::InView Label::layOutInView() const
     if (!wordStarts_.isEmpty()) {
         // The room goes after the character before the word, as letter spacing: the text
         // itself, and so every character's index, stays as it is.
+        view.wordGap = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
         QTextCharFormat spaced;
         spaced.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        spaced.setFontLetterSpacing(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+        spaced.setFontLetterSpacing(view.wordGap);
         QList<QTextLayout::FormatRange> gaps;
         for (const qsizetype start : wordStarts_) {
             if (start <= from || start >= caption_.size())
@@ -208,8 +210,44 @@ void Label::paintEvent(QPaintEvent*)
     if (view.layout->lineCount() == 0)
         return;
     QPainter painter(this);
+    if (highlight_.length > 0) {
+        painter.setClipRegion(highlightArea(view));
+        painter.fillRect(rect(), palette().color(QPalette::WindowText));
+        painter.setClipping(false);
+    }
     painter.setPen(palette().color(QPalette::WindowText));
     view.layout->draw(&painter, view.room.topLeft(), view.marked);
+}
+
+// The highlighted characters' boxes in view, line by line. A word gap is drawn as room after
+// the character before it: a highlight that ends on that character stops before the room.
+QRegion Label::highlightArea(const InView& view) const
+{
+    const QTextLayout& layout = *view.layout;
+    const int start = static_cast<int>(std::max<qsizetype>(highlight_.start - view.from, 0));
+    const int end = static_cast<int>(std::min<qsizetype>(
+        highlight_.start + highlight_.length - view.from, layout.text().size()));
+    const bool endsBeforeGap =
+        view.wordGap > 0 && wordStarts_.contains(highlight_.start + highlight_.length);
+    QRegion area;
+    for (int i = view.first; i <= view.last && i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int from = std::max(start, line.textStart());
+        const int to = std::min(end, line.textStart() + line.textLength());
+        for (int at = from; at < to;) {
+            const int next = std::min(layout.nextCursorPosition(at), to);
+            const qreal x0 = line.cursorToX(at);
+            qreal x1 = line.cursorToX(next);
+            if (next == end && endsBeforeGap) // the room follows the character, either way
+                x1 += x1 > x0 ? -view.wordGap : view.wordGap;
+            area += QRectF(QPointF(std::min(x0, x1), line.y()),
+                           QPointF(std::max(x0, x1), line.y() + line.height()))
+                        .translated(view.room.topLeft())
+                        .toAlignedRect();
+            at = std::max(next, at + 1);
+        }
+    }
+    return area;
 }
 
 QRect Label::characterRect(qsizetype index) const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QRegion>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -67,8 +68,10 @@ private:
         qsizetype from = 0;
         int first = 0;
         int last = -1;
+        qreal wordGap = 0; // the room after the character before each word start
     };
     InView layOutInView() const;
+    QRegion highlightArea(const InView& view) const;
     void scheduleRepaint();
     void requestRepaint();
 
