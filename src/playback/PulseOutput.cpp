@@ -27,10 +27,6 @@ constexpr auto minRequest = 5ms;
 // PipeWire reports its whole graph's latency.
 constexpr auto assumedSinkLatency = 10ms;
 constexpr auto longestSinkLatency = 10ms;
-// A stream that ran dry drops the first minimum request of what is written next (PulseAudio
-// drops exactly that much, on a quiet machine and a loaded one; PipeWire drops nothing), so a
-// pass starting then gets that much silence first, and this little more.
-constexpr auto leadInBeyondRequest = 1ms;
 // Silence written after a pass (or a cut's fade) before the stream runs dry: PipeWire keeps
 // back the last, part-filled graph cycle of a stream that runs dry (up to 1024 frames), which
 // lost a pass's last milliseconds and the end of a cut's fade, a click.
@@ -282,11 +278,13 @@ void PulseOutput::requestTiming()
     dropOperation(op);
 }
 
+// A stream that ran dry drops up to its minimum request of what is written next (PulseAudio
+// drops all but a few frames of it, on a quiet machine and a loaded one; PipeWire nothing), so
+// a pass starting then gets that much silence first.
 size_t PulseOutput::leadInFrames() const
 {
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_.get());
-    const size_t request = granted ? granted->minreq / frameBytes : framesIn(minRequest);
-    return request + framesIn(leadInBeyondRequest);
+    return granted ? granted->minreq / frameBytes : framesIn(minRequest);
 }
 
 PulseOutput::Clock::duration PulseOutput::sinkLatency() const
