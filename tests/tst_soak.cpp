@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(form.Label4->caption(), QStringLiteral("0"));
         const long long rssAtEnd = residentKb();
         qInfo("RSS after 1,000 passes: %lld kB, after 10,000: %lld kB", rssAt1000, rssAtEnd);
-#ifndef __SANITIZE_ADDRESS__ // its quarantine holds freed memory; LeakSanitizer checks instead
+// AddressSanitizer's quarantine holds freed memory (LeakSanitizer checks instead), and
+// ThreadSanitizer takes about 40 MB of its own at a moment it chooses (1 run in 12 here).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         // Decoded clips are shared, so queued items cost a pointer each: a leak per pass
         // would show as megabytes here.
         QVERIFY(rssAtEnd - rssAt1000 < 20 * 1024);
